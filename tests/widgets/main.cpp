@@ -1,0 +1,3 @@
+#include "tests/app/support/QtTestMain.h"
+
+int main(int argc, char** argv) { return RunQtTests(argc, argv); }
