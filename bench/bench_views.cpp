@@ -9,7 +9,7 @@
 #include <random>
 
 #include "app/joblist/JobListView.h"
-#include "app/joblist/JobSort.h"
+#include "jobs/JobSort.h"
 #include "jobs/OrlatCenterDoc.h"
 #include "app/preview/PreviewTransform.h"
 #include "app/preview/PreviewView.h"

@@ -5,14 +5,14 @@
 CAskedJobs::CAskedJobs(const PageList& pages)
 {
     m_jobs.reserve(pages.size());
-    for (size_t i = 0; i < pages.size(); ++i) m_jobs.push_back(JobRef::At(pages, static_cast<int>(i)));
+    for (const auto& p : pages) m_jobs.push_back(p->m_jobId);
 }
 
 std::vector<bool> CAskedJobs::AskedMask(const PageList& pages) const
 {
     std::vector<bool> asked(pages.size(), false);
-    for (const JobRef& j : m_jobs)
-        if (const int i = j.Find(pages); i >= 0) asked[static_cast<size_t>(i)] = true;
+    for (size_t i = 0; i < pages.size(); ++i)
+        asked[i] = std::find(m_jobs.begin(), m_jobs.end(), pages[i]->m_jobId) != m_jobs.end();
     return asked;
 }
 

@@ -7,12 +7,13 @@
 #include <cstddef>
 #include <vector>
 
-#include "jobs/JobRef.h"
+#include "jobs/JobId.h"
 #include "jobs/PageList.h"
 
 class CAskedJobs {
 public:
     explicit CAskedJobs(const PageList& pages);
+    explicit CAskedJobs(std::vector<JobId> jobs) : m_jobs(std::move(jobs)) {}
 
     // Deletes the asked jobs still in the list; the others stay, in order.
     void DeleteFrom(PageList& pages) const;
@@ -31,5 +32,5 @@ private:
     // Which entries of pages are asked jobs.
     std::vector<bool> AskedMask(const PageList& pages) const;
 
-    std::vector<JobRef> m_jobs;
+    std::vector<JobId> m_jobs;
 };

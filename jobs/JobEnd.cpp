@@ -7,8 +7,9 @@ int CountFinishedCopy(PageList& pages)
     const int printing = FirstInState(pages, JobState::Printing);
     if (printing < 0) return -1;
     COnePage& job = *pages[static_cast<size_t>(printing)];
+    // It stays Printing until its end: the list's commands leave it alone
+    // meanwhile. Kept with no copy left, it is stored as Done.
     job.m_copies -= 1;
-    if (job.m_copies <= 0) job.m_state = JobState::Done;
     return printing;
 }
 

@@ -23,6 +23,8 @@ public:
     // The machine's state or the job's progress moved (the control bar).
     virtual void MachineChanged() = 0;
     virtual void Noted(const JobNote& note) = 0;
+    // The last run's list was read in: the whole window is drawn again.
+    virtual void ListLoaded() {}
     // Around work on one file that keeps the service's thread busy (a task
     // file read): the window shows the wait cursor.
     virtual void Working(bool /*busy*/) {}

@@ -58,9 +58,9 @@ uint64_t CLastTaskKeeper::Signature(const COrlatCenterDoc& doc)
     h.Add(doc.Changes());
     h.Add(doc.m_pages.size());
     for (const auto& p : doc.m_pages) {
-        h.Add(reinterpret_cast<uintptr_t>(p.get()));
-        // As stored: a Printing job is written as Manual.
-        h.Add(p->m_state > JobState::Done ? JobState::Manual : p->m_state, p->m_copies);
+        h.Add(p->m_jobId);
+        h.Add(StoredState(*p), p->m_copies);
+        h.Add(p->m_checked, 0);
         h.Add(p->m_startPos, static_cast<int32_t>(p->m_curves.size()));
         h.Add(static_cast<uint64_t>(p->m_time));
         uint64_t name = 1469598103934665603ull;
@@ -99,7 +99,6 @@ LastTaskLoad CLastTaskKeeper::Load()
     const std::u16string path = LastTaskPath();
     const bool wasEmpty = m_doc.m_pages.empty();
     const LastTaskLoad r = LoadLastTask(path, m_doc.m_pages);
-    if (r.status == TaskFileStatus::Ok) m_doc.NoteChange();
     TakeLoad(r, path);
     // The file holds exactly the list when nothing was there before it.
     if (r.status == TaskFileStatus::Ok && wasEmpty) m_handed = Signature(m_doc);

@@ -15,6 +15,7 @@
 // A file left by the last run is the keeper's only once it has been loaded
 // (or found missing): until then nothing is written or removed, so an early
 // close cannot wipe the list of the last run.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -72,7 +73,10 @@ public:
     // The same within limit; nothing when the writer is still at work.
     std::optional<KeepOutcome> Flush(std::chrono::milliseconds limit);
 
-    bool Owned() const { return m_owned; }
+    // Any thread.
+    bool Owned() const { return m_owned.load(); }
+    // See CLastTaskWriter::SetAfterWrite.
+    void SetAfterWrite(std::function<void()> afterWrite) { m_writer.SetAfterWrite(std::move(afterWrite)); }
 
     // The ticket of the list as it stands after the last Keep (0: nothing to
     // wait for: the file is not the keeper's yet, or holds the list as it
@@ -90,6 +94,8 @@ public:
     // The last write that finished failed, and none has succeeded since.
     // Any thread.
     bool Failing() const { return m_writer.Failing(); }
+    // The write of ticket failed and no later list is on its way. Any thread.
+    bool FailedFinally(KeepTicket ticket) const { return m_writer.FailedFinally(ticket); }
 
     // Per job: identity, stored state, copies, start position, name, time,
     // curve count, bounds and extents; plus the document's change counter,
@@ -110,7 +116,8 @@ private:
 
     COrlatCenterDoc& m_doc;
     // All below but the writer: the keeper's thread (the UI thread) only.
-    bool m_owned = false;
+    // Written by the keeper's thread; read by any (the sending thread's waits).
+    std::atomic<bool> m_owned{false};
     std::optional<uint64_t> m_handed;  // the list the file holds, or will once written
     std::optional<uint64_t> m_failed;  // the list whose write failed last
     std::chrono::steady_clock::time_point m_failedAt;  // when that failure was taken in

@@ -77,6 +77,7 @@ void CLastTaskWriter::Run(bool own)
         m_changed.notify_all();
         lock.unlock();
         room = {};  // the one before, freed outside the lock
+        if (m_afterWrite) m_afterWrite();
         lock.lock();
     }
 }
@@ -122,6 +123,12 @@ bool CLastTaskWriter::WaitDurable(KeepTicket ticket, std::chrono::milliseconds l
     m_changed.wait_for(lock, limit,
                        [&] { return m_durable >= ticket || (m_lastFailed >= ticket && m_lastFailed == m_handed); });
     return m_durable >= ticket;
+}
+
+bool CLastTaskWriter::FailedFinally(KeepTicket ticket) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_durable < ticket && m_lastFailed >= ticket && m_lastFailed == m_handed;
 }
 
 bool CLastTaskWriter::WaitIdle(std::chrono::milliseconds limit) const

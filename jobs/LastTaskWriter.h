@@ -39,6 +39,11 @@ public:
     CLastTaskWriter(const CLastTaskWriter&) = delete;
     CLastTaskWriter& operator=(const CLastTaskWriter&) = delete;
 
+    // Called on the writing thread after each list is written or has failed
+    // (the service's thread is woken for the effects that wait). Set before
+    // the first Hand.
+    void SetAfterWrite(std::function<void()> afterWrite) { m_afterWrite = std::move(afterWrite); }
+
     // The next list for path (a file-system name): its bytes, or none to
     // remove the file (an empty list). Returns its ticket. One thread hands
     // (the keeper's); the writing thread starts with the first list.
@@ -58,6 +63,8 @@ public:
     // Waits until ticket is durable, or its write failed with nothing later
     // on its way that could still cover it, or limit passed; true when durable.
     bool WaitDurable(KeepTicket ticket, std::chrono::milliseconds limit) const;
+    // The write of ticket failed and nothing later is on its way to cover it.
+    bool FailedFinally(KeepTicket ticket) const;
     // Waits until every list handed is written or has failed; false when
     // limit passed first.
     bool WaitIdle(std::chrono::milliseconds limit) const;
@@ -81,6 +88,8 @@ private:
     bool Idle() const { return !m_next && !m_writing; }
 
     const std::function<void(KeepTicket)> m_beforeWrite;
+    // Set before the writing thread starts; called by it only.
+    std::function<void()> m_afterWrite;
 
     // Guards everything below but the thread. m_handed and m_next are
     // written by the handing thread; m_next is taken, and m_writing,

@@ -46,11 +46,13 @@ void COrlatCenterDoc::DeleteCheckedPages()
 
 void COrlatCenterDoc::UncheckAllPages()
 {
+    NoteChange();
     for (auto& p : m_pages) p->m_checked = 0;
 }
 
 void COrlatCenterDoc::CheckPage(int i)
 {
+    NoteChange();
     if (COnePage* p = Page(i)) p->m_checked = 1;
 }
 
@@ -71,8 +73,18 @@ void COrlatCenterDoc::ClearPageSelection(int i)
 
 void COrlatCenterDoc::PickCurve(int i, int x, int y)
 {
-    COnePage* p = Page(i);
-    if (!p || p->m_curves.empty()) return;
+    if (COnePage* p = Page(i)) ::PickCurve(*p, x, y);
+}
+
+void COrlatCenterDoc::SelectCurvesInRect(int i, ViewPoint a, ViewPoint b, bool crossing)
+{
+    if (COnePage* p = Page(i)) ::SelectCurvesInRect(*p, a, b, crossing);
+}
+
+void PickCurve(COnePage& page, int x, int y)
+{
+    COnePage* p = &page;
+    if (p->m_curves.empty()) return;
     for (int kind = 0; kind <= 9; ++kind) {
         for (auto& c : p->m_curves) {
             if (c->m_kind != kind || !c->HitTest(x, y)) continue;
@@ -82,10 +94,10 @@ void COrlatCenterDoc::PickCurve(int i, int x, int y)
     }
 }
 
-void COrlatCenterDoc::SelectCurvesInRect(int i, ViewPoint a, ViewPoint b, bool crossing)
+void SelectCurvesInRect(COnePage& page, ViewPoint a, ViewPoint b, bool crossing)
 {
-    COnePage* p = Page(i);
-    if (!p || p->m_curves.empty()) return;
+    COnePage* p = &page;
+    if (p->m_curves.empty()) return;
     const PlotPoint pa = ViewToPlot(a.x, a.y);
     const PlotPoint pb = ViewToPlot(b.x, b.y);
     const DPoint xaYb{double(pa.x), double(pb.y)}, xaYa{double(pa.x), double(pa.y)};
@@ -138,8 +150,9 @@ TaskFileStatus COrlatCenterDoc::SaveTaskFile(const std::u16string& path)
 
 namespace {
 
-// The file holds a running job as Manual; in the list it stays Printing, so
-// that its end still counts its copies down, also when store throws.
+// The file holds a running job as Manual, or as Done once its last copy is
+// counted (its end command may still be on its way); in the list it stays
+// Printing, so that its end still counts, also when store throws.
 template <class Store>
 auto KeepingPrinting(std::vector<std::unique_ptr<COnePage>>& pages, Store store)
 {
@@ -150,8 +163,11 @@ auto KeepingPrinting(std::vector<std::unique_ptr<COnePage>>& pages, Store store)
             for (COnePage* p : printing) p->m_state = JobState::Printing;
         }
     } restore;
-    for (auto& p : pages)
-        if (p->m_state == JobState::Printing) restore.printing.push_back(p.get());
+    for (auto& p : pages) {
+        if (p->m_state != JobState::Printing) continue;
+        restore.printing.push_back(p.get());
+        p->m_state = StoredState(*p);
+    }
     return store();
 }
 

@@ -52,10 +52,9 @@ public:
     // stores it as Manual, as it always has).
     TaskFileStatus OpenTaskFile(const std::u16string& path);
     TaskFileStatus SaveTaskFile(const std::u16string& path);
-    // Counts the edits made through the document; code that edits a page in
-    // place calls NoteChange. The last-task file is rewritten when it moves.
+    // Moves with every change made through the job list's door (and the
+    // document's own operations); the last-task file is rewritten when it moves.
     uint64_t Changes() const { return m_changes; }
-    void NoteChange() { ++m_changes; }
 
     // The file last opened or saved by command; empty until then (the UI asks).
     const std::u16string& CurrentPath() const { return m_currentPath; }
@@ -65,10 +64,27 @@ public:
     std::vector<uint8_t> StoredBytes(std::vector<uint8_t> room = {});
 
 private:
+    friend class CJobList;
+    void NoteChange() { ++m_changes; }
     TaskFileStatus Store(const std::u16string& path);
     std::u16string m_currentPath;
     uint64_t m_changes = 0;
 };
+
+// A job's state as the task file stores it: Printing as Manual, or as Done
+// once no copy is left to make.
+inline int32_t StoredState(const COnePage& p)
+{
+    if (p.m_state != JobState::Printing) return p.m_state;
+    return p.m_copies <= 0 ? JobState::Done : JobState::Manual;
+}
+
+// Curve selection in view pixels (theDispSet's transform) on one page.
+// Toggles the first curve hit, trying kinds 0 to 9 in turn.
+void PickCurve(COnePage& page, int x, int y);
+// Selects the curves inside the rectangle a-b, or with crossing also those
+// with a segment of 5 plot units or more crossing one of its edges.
+void SelectCurvesInRect(COnePage& page, ViewPoint a, ViewPoint b, bool crossing);
 
 // The one document; set by its constructor, cleared by its destructor.
 // UI thread only.

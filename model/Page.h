@@ -36,6 +36,9 @@ public:
     int32_t m_startPos = 0;
     int64_t m_time = 0;  // seconds since 1970 UTC
     int32_t m_checked = 0;
+    // The job's identity in the list, handed out by the list when the job
+    // joins it (0: not in a list yet). Not stored: a file read gets new ones.
+    uint64_t m_jobId = 0;
 
     void CopyPageFrom(const COnePage& src);
 

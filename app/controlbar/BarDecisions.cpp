@@ -28,22 +28,3 @@ std::optional<uint8_t> ClickCode(int controlId, uint8_t status, bool checked)
         return std::nullopt;
     }
 }
-
-StartDecision DecideStart(bool jobRunning, uint8_t status, const std::vector<int32_t>& jobStates)
-{
-    StartDecision d;
-    if (jobRunning) {
-        if (MachineStateOf(status) == MachineState::Paused) d.kind = StartDecision::Resume;
-        return d;
-    }
-    for (int32_t st : jobStates)
-        if (st == JobState::Auto) return d;
-    for (size_t i = 0; i < jobStates.size(); ++i) {
-        if (jobStates[i] == JobState::Manual) {
-            d.kind = StartDecision::MakeAuto;
-            d.jobIndex = int(i);
-            return d;
-        }
-    }
-    return d;
-}

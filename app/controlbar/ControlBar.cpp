@@ -28,22 +28,11 @@ namespace {
 constexpr int kBarWidth = 222;
 constexpr int kButtonSize = 32;
 
-// The document's job list in list order; none without a document.
-std::vector<COnePage*> DocumentJobs()
-{
-    std::vector<COnePage*> jobs;
-    if (!g_pTaskDoc) return jobs;
-    jobs.reserve(g_pTaskDoc->m_pages.size());
-    for (const auto& p : g_pTaskDoc->m_pages) jobs.push_back(p.get());
-    return jobs;
-}
-bool JobThreadRuns() { return g_pSendJobThread != nullptr; }
 
 }  // namespace
 
 CMyDlgBar::CMyDlgBar(QWidget* parent)
-    : QWidget(parent), m_hold([](uint8_t code) { return KeyQueuePush(code); }), m_jobs(DocumentJobs),
-      m_jobRunning(JobThreadRuns)
+    : QWidget(parent), m_hold([](uint8_t code) { return KeyQueuePush(code); })
 {
     setObjectName(QStringLiteral("controlBar130"));
     setFixedWidth(kBarWidth);
@@ -161,12 +150,6 @@ CButtonNolt* CMyDlgBar::Button(int controlId) const
     return it == m_buttons.end() ? nullptr : it->second;
 }
 
-void CMyDlgBar::SetJobSource(JobList jobs, JobRunning running)
-{
-    m_jobs = jobs ? std::move(jobs) : JobList(DocumentJobs);
-    m_jobRunning = running ? std::move(running) : JobRunning(JobThreadRuns);
-}
-
 void CMyDlgBar::Refresh()
 {
     UpdateMachineState();
@@ -247,17 +230,7 @@ void CMyDlgBar::OnCommandButton(int controlId)
 
 void CMyDlgBar::OnStartWork()
 {
-    const std::vector<COnePage*> jobs = m_jobs();
-    std::vector<int32_t> states;
-    states.reserve(jobs.size());
-    for (const COnePage* p : jobs) states.push_back(p ? p->m_state : JobState::Done);
-    const StartDecision d = DecideStart(m_jobRunning(), MachineStatus.load(), states);
-    if (d.kind == StartDecision::Resume) {
-        KeyQueuePush(LinkCommand::Resume);
-    } else if (d.kind == StartDecision::MakeAuto) {
-        jobs[size_t(d.jobIndex)]->m_state = JobState::Auto;
-        emit jobListChanged();
-    }
+    if (m_startWork) m_startWork();
     UpdateControls();
 }
 

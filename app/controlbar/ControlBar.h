@@ -36,11 +36,9 @@ public:
     // The enable rules on the buttons.
     void UpdateControls();
 
-    // Where the start button finds the jobs and whether a job runs. The
-    // program's: the document's job list and g_pSendJobThread.
-    using JobList = std::function<std::vector<COnePage*>()>;
-    using JobRunning = std::function<bool()>;
-    void SetJobSource(JobList jobs, JobRunning running);
+    // What the start button does (the frame's: the job list's start
+    // decision); unset, it does nothing.
+    void SetStartWork(std::function<void()> startWork) { m_startWork = std::move(startWork); }
 
     CButtonNolt* Button(int controlId) const;
     QCheckBox* AutoOfflineBox() const { return m_autoOffline; }
@@ -48,10 +46,6 @@ public:
     CBarField* WarningField() const { return m_warning; }
     bool WarningMarked() const { return m_yellow; }
     QTimer* Timer() const { return m_timer; }
-
-signals:
-    // A job's state was changed by the start button: the list shows it now.
-    void jobListChanged();
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -85,6 +79,5 @@ private:
     CBarField* m_warning = nullptr;
     QTimer* m_timer = nullptr;
     bool m_yellow = false;
-    JobList m_jobs;
-    JobRunning m_jobRunning;
+    std::function<void()> m_startWork;
 };

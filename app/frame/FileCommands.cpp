@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include "jobs/AskedJobs.h"
 #include "app/frame/FrameAsks.h"
 #include "app/frame/FrameViews.h"
 #include "jobs/ExportName.h"
@@ -38,7 +37,7 @@ bool FileExists(const std::u16string& path)
 }  // namespace
 
 CFileCommands::CFileCommands(CJobService& service, const FrameAsks& asks, const FrameViews& views)
-    : m_service(service), m_doc(service.Doc()), m_asks(asks), m_views(views)
+    : m_service(service), m_list(service.List()), m_asks(asks), m_views(views)
 {
 }
 
@@ -85,14 +84,12 @@ QString CFileCommands::TestFilePath(int index)
 void CFileCommands::OnTestPlt(int index)
 {
     if (index < 0 || index >= kTestFileCount) return;
-    const CAskedJobs asked(m_doc.m_pages);
-    if (!m_doc.m_pages.empty() &&
+    const std::vector<JobId> asked = m_list.Ids();
+    if (!asked.empty() &&
         !m_asks.askQuestion(CodeText("提示", "Note"), CodeText("打开调机文件将清空当前任务列表, 是否继续?",
                                                                  "Opening a test file empties the job list. Go on?")))
         return;
-    asked.DeleteFrom(m_doc.m_pages);
-    m_views.refreshList();
-    m_views.showJob(0);
+    m_list.Delete(asked);
     ImportPltFile(TestFilePath(index));
 }
 
@@ -109,13 +106,13 @@ void CFileCommands::OnExportListAsPlt()
                             Q(name.path) + CodeText(" 已存在, 是否替换?", " exists already. Replace it?")))
         return;
     std::string error;
-    if (!m_doc.ExportHpgl(name.path, &error))
+    if (!m_list.Doc().ExportHpgl(name.path, &error))
         ShowAppMessage(m_views.window, QMessageBox::Warning, QString::fromStdString(error));
 }
 
 void CFileCommands::OnOpenTaskFile()
 {
-    const CAskedJobs asked(m_doc.m_pages);
+    const std::vector<JobId> asked = m_list.Ids();
     const QString path =
         m_asks.askOpenFile(QString(), TaskFileFilter());
     if (path.isEmpty()) return;
@@ -124,38 +121,28 @@ void CFileCommands::OnOpenTaskFile()
 
 void CFileCommands::OpenTaskFile(const QString& path)
 {
-    OpenTaskFileAsked(CAskedJobs(m_doc.m_pages), path);
+    OpenTaskFileAsked(m_list.Ids(), path);
 }
 
-void CFileCommands::OpenTaskFileAsked(const CAskedJobs& asked, const QString& path)
+void CFileCommands::OpenTaskFileAsked(const std::vector<JobId>& asked, const QString& path)
 {
     // The file replaces the list the operator saw; jobs imported while the
     // dialog was open follow it (or stay where they were when it fails).
-    CAskedJobs::Newcomers newcomers = asked.TakeNewcomers(m_doc.m_pages);
-    TaskFileStatus s = TaskFileStatus::Ok;
-    try {
-        s = WhileBusy([&] { return m_doc.OpenTaskFile(U(path)); });
-    } catch (...) {
-        CAskedJobs::PutBack(m_doc.m_pages, std::move(newcomers), false);
-        throw;
-    }
-    CAskedJobs::PutBack(m_doc.m_pages, std::move(newcomers), s == TaskFileStatus::Ok);
+    const TaskFileStatus s = WhileBusy([&] { return m_list.Replace(U(path), asked); });
     if (s != TaskFileStatus::Ok)
         ShowAppMessage(m_views.window, QMessageBox::Warning,
                        CodeText("任务文件无法打开: ", "The task file cannot be opened: ") + path + QStringLiteral(" (") +
                            QLatin1String(TaskFileStatusName(s)) + QStringLiteral(")"));
-    m_views.refreshList();
-    m_views.showJob(0);
 }
 
 void CFileCommands::OnSaveTaskFile()
 {
-    QString path = Q(m_doc.CurrentPath());
+    QString path = Q(m_list.Doc().CurrentPath());
     if (path.isEmpty())
         path = m_asks.askSaveFile(QString(), TaskFileFilter());
     if (path.isEmpty()) return;
     if (!path.endsWith(QStringLiteral(".orlattask"), Qt::CaseInsensitive)) path += QStringLiteral(".orlattask");
-    const TaskFileStatus s = WhileBusy([&] { return m_doc.SaveTaskFile(U(path)); });
+    const TaskFileStatus s = WhileBusy([&] { return m_list.SaveTaskFile(U(path)); });
     if (s != TaskFileStatus::Ok)
         ShowAppMessage(m_views.window, QMessageBox::Warning,
                        CodeText("任务文件无法保存: ", "The task file cannot be saved: ") + path + QStringLiteral(" (") +

@@ -4,9 +4,11 @@
 // file. They work on the document, ask through the frame's questions and
 // show their work through the frame's views.
 #include <QString>
+#include <vector>
 
-class CAskedJobs;
-class COrlatCenterDoc;
+#include "jobs/JobId.h"
+
+class CJobList;
 class CJobService;
 struct FrameAsks;
 struct FrameViews;
@@ -35,9 +37,9 @@ public:
 
 private:
     CJobService& m_service;
-    void OpenTaskFileAsked(const CAskedJobs& asked, const QString& path);
+    void OpenTaskFileAsked(const std::vector<JobId>& asked, const QString& path);
 
-    COrlatCenterDoc& m_doc;
+    CJobList& m_list;
     const FrameAsks& m_asks;
     const FrameViews& m_views;
 };

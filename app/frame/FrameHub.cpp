@@ -1,8 +1,6 @@
 #include "app/frame/FrameHub.h"
 
-#include <QThread>
-#include <string>
-
+#include "jobs/JobService.h"
 #include "model/Settings.h"
 #include "widgets/EventGuard.h"
 
@@ -15,42 +13,17 @@ CFrameHub& CFrameHub::Instance()
     return *hub;
 }
 
-template <class F>
-void CFrameHub::RunOnUi(F f)
+void CFrameHub::Wake()
 {
-    if (theSettings.Get(Slot::Quitting) != 0) return;
-    auto run = [this, f] {
-        // No exception leaves the handler into Qt's event loop.
-        GuardEvent("job report", [this, &f] {
-            if (m_observer != nullptr && theSettings.Get(Slot::Quitting) == 0) f(*m_observer);
-        });
-    };
-    if (QThread::currentThread() == thread()) run();
-    else QMetaObject::invokeMethod(this, run, Qt::BlockingQueuedConnection);
-}
-
-void CFrameHub::BandSent(int32_t band, int result, int32_t bytes)
-{
-    RunOnUi([=](CJobObserver& o) { o.BandSent(band, result, bytes); });
-}
-
-void CFrameHub::CutPassSent(int32_t pass, int32_t records, int result)
-{
-    if (result != 0) RunOnUi([=](CJobObserver& o) { o.CutPassSent(pass, records, result); });
-}
-
-void CFrameHub::LastStepSent()
-{
-    RunOnUi([](CJobObserver& o) { o.LastStepSent(); });
-}
-
-void CFrameHub::Message(const char* key, const std::u16string& text)
-{
-    // The key is kept as text: the report may outlive the sender's plan.
-    RunOnUi([k = std::string(key != nullptr ? key : ""), text](CJobObserver& o) { o.Message(k.c_str(), text); });
-}
-
-void CFrameHub::JobFinished(int result)
-{
-    RunOnUi([result](CJobObserver& o) { o.JobFinished(result); });
+    if (m_queued.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_queued.store(false);
+            // No exception leaves the handler into Qt's event loop.
+            GuardEvent("job report", [this] {
+                if (m_service != nullptr && theSettings.Get(Slot::Quitting) == 0) m_service->Drain();
+            });
+        },
+        Qt::QueuedConnection);
 }

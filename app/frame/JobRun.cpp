@@ -32,13 +32,13 @@ CJobRun::CJobRun(CJobService& service, const FrameViews& views) : m_service(serv
         else GuardEvent("last task", [this] { m_service.KeepTick(); });
     });
     m_service.SetObserver(this);
-    m_service.SetReportsTo(&CFrameHub::Instance());
-    CFrameHub::Instance().SetObserver(&m_service);
+    CFrameHub::Instance().SetService(&m_service);
+    m_service.SetWake([] { CFrameHub::Instance().Wake(); });
 }
 
 CJobRun::~CJobRun()
 {
-    CFrameHub::Instance().ForgetObserver(&m_service);
+    CFrameHub::Instance().ForgetService(&m_service);
     m_service.SetObserver(nullptr);
     theSettings.Set(Slot::Quitting, 1);
     StopTimers();
@@ -129,6 +129,11 @@ void CJobRun::Noted(const JobNote& note)
     const QString text = QString::fromStdU16String(note.text);
     if (note.box) ShowAppMessage(m_views.window, QMessageBox::Warning, text);
     else m_views.showStatus(text, note.ms);
+}
+
+void CJobRun::ListLoaded()
+{
+    if (m_views.window != nullptr) m_views.window->update();
 }
 
 void CJobRun::Working(bool busy)

@@ -42,6 +42,7 @@ public:
     void MachineChanged() override;
     void Noted(const JobNote& note) override;
     void Working(bool busy) override;
+    void ListLoaded() override;
 
 private:
     void OnTickTimer();

@@ -1,5 +1,7 @@
 #include "app/frame/MainFrame.h"
 
+#include "jobs/StartButton.h"
+
 #include <unistd.h>
 
 #include <QAction>
@@ -59,7 +61,7 @@ auto Guarded(const char* where, F f)
 }  // namespace
 
 CMainFrame::CMainFrame(CJobService& service, QWidget* parent)
-    : QMainWindow(parent), m_service(service), m_doc(service.Doc())
+    : QMainWindow(parent), m_service(service)
 {
     InitFrameResources();
     setWindowTitle(QString::fromLatin1(kTitle));
@@ -108,14 +110,12 @@ void CMainFrame::WireViews()
 void CMainFrame::BuildClient()
 {
     m_splitter = new QSplitter(Qt::Vertical, this);
-    m_listPane = new CMyListView(m_doc, m_splitter);
-    m_previewPane = new COrlatCenterView(m_doc, m_splitter);
+    m_listPane = new CMyListView(m_service.List(), m_splitter);
+    m_previewPane = new COrlatCenterView(m_service.List(), m_splitter);
     connect(m_listPane, &CMyListView::jobClicked, m_previewPane, &COrlatCenterView::SetCurrentPage);
-    connect(m_listPane, &CMyListView::jobsChanged, m_previewPane, &COrlatCenterView::RedrawBuffered);
     connect(m_listPane, &CMyListView::deleteDoneRequested, this,
             Guarded("delete done", [this] { m_service.DeleteDoneJobs(); }));
     connect(m_previewPane, &COrlatCenterView::cursorMoved, this, &CMainFrame::ShowCursorPos);
-    connect(m_previewPane, &COrlatCenterView::jobListChanged, m_listPane, &CMyListView::RefreshJobList);
     m_splitter->addWidget(m_listPane);
     m_splitter->addWidget(m_previewPane);
     // The list keeps its height; the preview takes what the window gains.
@@ -129,15 +129,7 @@ void CMainFrame::BuildClient()
     m_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_dock->setTitleBarWidget(new QWidget(m_dock));
     m_bar = new CMyDlgBar(m_dock);
-    m_bar->SetJobSource(
-        [this] {
-            std::vector<COnePage*> jobs;
-            jobs.reserve(m_doc.m_pages.size());
-            for (const auto& p : m_doc.m_pages) jobs.push_back(p.get());
-            return jobs;
-        },
-        [] { return g_pSendJobThread != nullptr; });
-    connect(m_bar, &CMyDlgBar::jobListChanged, this, Guarded("bar job list", [this] { m_listPane->RefreshJobList(); }));
+    m_bar->SetStartWork([this] { PressStart(m_service.List(), m_service.JobRunning(), MachineStatus.load()); });
     m_dock->setWidget(m_bar);
     addDockWidget(Qt::RightDockWidgetArea, m_dock);
 

@@ -107,7 +107,7 @@ public:
     QMenu* MainMenu(int index) const;
     QSplitter* Splitter() const { return m_splitter; }
     QString StatusText() const;
-    COrlatCenterDoc& Document() { return m_doc; }
+    const COrlatCenterDoc& Document() const { return m_service.Doc(); }
     CJobService& Service() { return m_service; }
 
 protected:
@@ -127,7 +127,6 @@ private:
     bool PrepareToClose(bool forced);
 
     CJobService& m_service;
-    COrlatCenterDoc& m_doc;
     QSplitter* m_splitter = nullptr;
     CMyListView* m_listPane = nullptr;
     COrlatCenterView* m_previewPane = nullptr;

@@ -11,9 +11,8 @@
 #include "app/text/JobInput.h"
 #include "app/joblist/JobListCells.h"
 #include "app/joblist/JobListModel.h"
-#include "jobs/JobRef.h"
-#include "app/joblist/JobSort.h"
-#include "jobs/OrlatCenterDoc.h"
+#include "jobs/JobList.h"
+#include "jobs/JobSort.h"
 #include "app/dialogs/ViewDialogs.h"
 #include "widgets/EventGuard.h"
 #include "model/Page.h"
@@ -25,9 +24,9 @@ int Language() { return theSettings.Get(Slot::Language); }
 
 }  // namespace
 
-CMyListView::CMyListView(COrlatCenterDoc& doc, QWidget* parent)
+CMyListView::CMyListView(CJobList& list, QWidget* parent)
     : QTableView(parent),
-      m_doc(doc),
+      m_list(list),
       m_askNumber(AskNumberByDialog),
       m_showMessage(ShowMessageBox),
       m_runMenu(RunPopupMenu)
@@ -64,7 +63,7 @@ CMyListView::~CMyListView() = default;
 
 void CMyListView::RefreshJobList()
 {
-    m_model->Rebuild(m_doc.m_pages, Language());
+    m_model->Rebuild(m_list.Pages(), Language());
 }
 
 std::vector<int> CMyListView::SelectedRows() const
@@ -79,25 +78,18 @@ std::vector<int> CMyListView::SelectedRows() const
 // The rows show the list as it was at the last rebuild: each row's job is
 // found again by identity, so a change not yet shown never redirects a
 // command to another job.
-std::vector<JobRef> CMyListView::SelectedJobs() const
+std::vector<JobId> CMyListView::SelectedJobs() const
 {
-    std::vector<JobRef> jobs;
+    std::vector<JobId> jobs;
     for (int row : SelectedRows()) jobs.push_back(m_model->JobAt(row));
     return jobs;
 }
 
-std::vector<int> CMyListView::PresentIndexes(const std::vector<JobRef>& jobs) const
-{
-    std::vector<int> indexes;
-    for (const JobRef& j : jobs)
-        if (const int i = j.Find(m_doc.m_pages); i >= 0) indexes.push_back(i);
-    return indexes;
-}
 
 int CMyListView::FirstSelectedJob() const
 {
     const std::vector<int> rows = SelectedRows();
-    return rows.empty() ? -1 : m_model->JobAt(rows.front()).Find(m_doc.m_pages);
+    return rows.empty() ? -1 : m_list.IndexOf(m_model->JobAt(rows.front()));
 }
 
 void CMyListView::OnColumnClick(int column)
@@ -108,8 +100,7 @@ void CMyListView::OnColumnClick(int column)
         m_sortMode = *mode;
         horizontalHeader()->setSortIndicatorShown(true);
         horizontalHeader()->setSortIndicator(column, m_sortMode % 2 == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
-        SortJobs(m_doc.m_pages, m_sortMode);
-        RefreshJobList();
+        m_list.Sort(m_sortMode);
         emit jobClicked(0);
     });
 }
@@ -151,7 +142,7 @@ void CMyListView::keyReleaseEvent(QKeyEvent* e)
 // again by identity; jobs gone meanwhile are left out.
 void CMyListView::ShowJobMenu(const QPoint& globalPos)
 {
-    const std::vector<JobRef> jobs = SelectedJobs();
+    const std::vector<JobId> jobs = SelectedJobs();
     QMenu menu(this);
     BuildJobMenu(menu);
     const int id = m_runMenu(menu, globalPos);
@@ -172,83 +163,60 @@ void CMyListView::OnMoveToFront() { OnCommand(JobCmd::MoveToFront); }
 void CMyListView::OnDeleteDone() { OnCommand(JobCmd::DeleteDone); }
 void CMyListView::OnDeleteSelected() { OnCommand(JobCmd::DeleteSelected); }
 
-void CMyListView::RunCommand(int id, const std::vector<JobRef>& jobs)
+void CMyListView::RunCommand(int id, const std::vector<JobId>& jobs)
 {
     switch (id) {
     case JobCmd::StateAuto: SetJobsState(jobs, JobState::Auto); break;
     case JobCmd::StateManual: SetJobsState(jobs, JobState::Manual); break;
     case JobCmd::StateDone: SetJobsState(jobs, JobState::Done); break;
-    case JobCmd::ChangeCopies: ChangeCopies(jobs.empty() ? JobRef() : jobs.front()); break;
-    case JobCmd::ChangeStartPos: ChangeStartPos(jobs.empty() ? JobRef() : jobs.front()); break;
-    case JobCmd::MoveToFront: MoveToFront(jobs.empty() ? JobRef() : jobs.front()); break;
+    case JobCmd::ChangeCopies: ChangeCopies(jobs.empty() ? 0 : jobs.front()); break;
+    case JobCmd::ChangeStartPos: ChangeStartPos(jobs.empty() ? 0 : jobs.front()); break;
+    case JobCmd::MoveToFront: MoveToFront(jobs.empty() ? 0 : jobs.front()); break;
     case JobCmd::DeleteDone: emit deleteDoneRequested(); break;
     case JobCmd::DeleteSelected: DeleteJobs(jobs); break;
     default: break;
     }
 }
 
-void CMyListView::SetJobsState(const std::vector<JobRef>& jobs, int state)
+// The rows chosen become the checked jobs (the task file keeps the flags),
+// then the command acts on the checked jobs.
+void CMyListView::SetJobsState(const std::vector<JobId>& jobs, int state)
 {
-    const std::vector<int> indexes = PresentIndexes(jobs);
-    if (indexes.empty()) return;
-    m_doc.UncheckAllPages();
-    for (int i : indexes) m_doc.CheckPage(i);
-    m_doc.SetCheckedPagesState(state);
-    RefreshJobList();
-    emit jobsChanged();
+    if (std::none_of(jobs.begin(), jobs.end(), [&](JobId id) { return m_list.IndexOf(id) >= 0; })) return;
+    m_list.Check(jobs);
+    m_list.SetCheckedState(state);
 }
 
-void CMyListView::DeleteJobs(const std::vector<JobRef>& jobs)
+void CMyListView::DeleteJobs(const std::vector<JobId>& jobs)
 {
-    const std::vector<int> indexes = PresentIndexes(jobs);
-    if (indexes.empty()) return;
-    m_doc.UncheckAllPages();
-    for (int i : indexes) m_doc.CheckPage(i);
-    m_doc.DeleteCheckedPages();
+    if (std::none_of(jobs.begin(), jobs.end(), [&](JobId id) { return m_list.IndexOf(id) >= 0; })) return;
+    m_list.Check(jobs);
+    m_list.DeleteChecked();
     emit jobClicked(0);
-    RefreshJobList();
-    emit jobsChanged();
 }
 
-void CMyListView::MoveToFront(const JobRef& job)
-{
-    const int index = job.Find(m_doc.m_pages);
-    auto& pages = m_doc.m_pages;
-    if (index <= 0) return;
-    std::rotate(pages.begin(), pages.begin() + index, pages.begin() + index + 1);
-    RefreshJobList();
-    emit jobsChanged();
-}
+void CMyListView::MoveToFront(JobId job) { m_list.MoveToFront(job); }
 
-void CMyListView::ChangeCopies(const JobRef& job)
+void CMyListView::ChangeCopies(JobId job)
 {
-    const int before = job.Find(m_doc.m_pages);
-    if (before < 0) return;
-    const std::optional<double> value =
-        m_askNumber(this, CopiesPrompt(), m_doc.m_pages[static_cast<size_t>(before)]->m_copies);
+    const COnePage* before = m_list.Find(job);
+    if (before == nullptr) return;
+    const std::optional<double> value = m_askNumber(this, CopiesPrompt(), before->m_copies);
     if (!value) return;
-    const int index = job.Find(m_doc.m_pages);
-    if (index < 0) return;
-    m_doc.m_pages[static_cast<size_t>(index)]->m_copies = CopiesFromInput(*value);
-    RefreshJobList();
+    m_list.SetCopies(job, CopiesFromInput(*value));
 }
 
-void CMyListView::ChangeStartPos(const JobRef& job)
+void CMyListView::ChangeStartPos(JobId job)
 {
-    const int before = job.Find(m_doc.m_pages);
-    if (before < 0) return;
+    const COnePage* before = m_list.Find(job);
+    if (before == nullptr) return;
     const int language = Language();
-    const std::optional<double> value =
-        m_askNumber(this, StartPosPrompt(language), m_doc.m_pages[static_cast<size_t>(before)]->m_startPos);
+    const std::optional<double> value = m_askNumber(this, StartPosPrompt(language), before->m_startPos);
     if (!value) return;
-    int index = job.Find(m_doc.m_pages);
-    if (index < 0) return;
-    const StartPosResult r = StartPosFromInput(*value, m_doc.m_pages[static_cast<size_t>(index)]->m_maxX);
-    if (r.refused) {
-        m_showMessage(this, StartPosRefusal(language));
-        index = job.Find(m_doc.m_pages);
-        if (index < 0) return;
-    }
-    m_doc.m_pages[static_cast<size_t>(index)]->m_startPos = r.startPos;
-    RefreshJobList();
+    // The job may have gone, or changed, while the dialog was open.
+    const COnePage* now = m_list.Find(job);
+    if (now == nullptr) return;
+    const StartPosResult r = StartPosFromInput(*value, now->m_maxX);
+    if (r.refused) m_showMessage(this, StartPosRefusal(language));
+    m_list.SetStartPos(job, r.startPos);
 }

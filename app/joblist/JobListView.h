@@ -3,10 +3,10 @@
 // document in list order.
 //
 // For the frame:
-// - construct with the document; call RefreshJobList after every change to
-//   the job list (a model reset: no row stays selected);
+// - construct with the job list; call RefreshJobList after every change to
+//   it (a model reset: no row stays selected). The view reads the list and
+//   changes it only through the list's commands, which tell the frame;
 // - connect jobClicked to the preview's SetCurrentPage (index -1: none);
-// - connect jobsChanged to the preview's RedrawBuffered (states, deletions);
 // - connect deleteDoneRequested to the frame's OnDeleteDoneJobs (command
 //   3011); the frame refreshes the list afterwards;
 // - commands 3010-3025 may also be called directly (OnCommand).
@@ -19,9 +19,10 @@
 #include <optional>
 #include <vector>
 
-class COrlatCenterDoc;
+#include "jobs/JobId.h"
+
+class CJobList;
 class JobListModel;
-class JobRef;
 class QMenu;
 
 class CMyListView : public QTableView {
@@ -34,7 +35,7 @@ public:
     // Runs a popup menu at a global position; returns the chosen command id or 0.
     using RunMenu = std::function<int(QMenu& menu, const QPoint& globalPos)>;
 
-    explicit CMyListView(COrlatCenterDoc& doc, QWidget* parent = nullptr);
+    explicit CMyListView(CJobList& list, QWidget* parent = nullptr);
     ~CMyListView() override;
 
     void SetAskNumber(AskNumber f) { m_askNumber = std::move(f); }
@@ -64,8 +65,6 @@ public:
 signals:
     // A job is to be shown in the preview (index in the job list, -1 none).
     void jobClicked(int index);
-    // Job states or the list changed: the preview redraws.
-    void jobsChanged();
     // Command 3011: the frame deletes the Done jobs, as its periodic deletion.
     void deleteDoneRequested();
 
@@ -77,16 +76,16 @@ private:
     void OnColumnClick(int column);
     void ShowSelectedJob();
     void ShowJobMenu(const QPoint& globalPos);
-    std::vector<JobRef> SelectedJobs() const;
-    std::vector<int> PresentIndexes(const std::vector<JobRef>& jobs) const;
-    void RunCommand(int id, const std::vector<JobRef>& jobs);
-    void SetJobsState(const std::vector<JobRef>& jobs, int state);
-    void DeleteJobs(const std::vector<JobRef>& jobs);
-    void MoveToFront(const JobRef& job);
-    void ChangeCopies(const JobRef& job);
-    void ChangeStartPos(const JobRef& job);
+    std::vector<JobId> SelectedJobs() const;
+    void RunCommand(int id, const std::vector<JobId>& jobs);
+    void SetJobsState(const std::vector<JobId>& jobs, int state);
+    void DeleteJobs(const std::vector<JobId>& jobs);
+    void MoveToFront(JobId job);
+    void ChangeCopies(JobId job);
+    void ChangeStartPos(JobId job);
 
-    COrlatCenterDoc& m_doc;
+    // The list is read here and changed only through its commands.
+    CJobList& m_list;
     JobListModel* m_model = nullptr;
     int m_sortMode = 0;
     AskNumber m_askNumber;

@@ -11,8 +11,9 @@
 #include "app/preview/BandOverlay.h"
 #include "app/commands/ContextMenus.h"
 #include "app/text/JobInput.h"
-#include "jobs/JobRef.h"
+#include "jobs/JobList.h"
 #include "jobs/OrlatCenterDoc.h"
+#include "app/preview/PageEdits.h"
 #include "app/preview/PreviewMouse.h"
 #include "app/preview/PreviewPicture.h"
 #include "app/preview/PreviewTransform.h"
@@ -60,9 +61,9 @@ int KeyCommand(const QKeyEvent* e)
 
 }  // namespace
 
-COrlatCenterView::COrlatCenterView(COrlatCenterDoc& doc, QWidget* parent)
+COrlatCenterView::COrlatCenterView(CJobList& list, QWidget* parent)
     : QWidget(parent),
-      m_doc(doc),
+      m_list(list),
       m_askNumber(AskNumberByDialog),
       m_showMessage(ShowMessageBox),
       m_runMenu(RunPopupMenu)
@@ -79,13 +80,13 @@ void COrlatCenterView::SetCurrentPage(int index)
 {
     if (index < 0) index = 0;
     m_nCurPage = index;
-    if (m_doc.m_pages.empty()) {
+    if (m_list.Pages().empty()) {
         // The list emptied under the picture: the deleted job must not stay on it.
         m_nCurPage = 0;
         RedrawBuffered();
         return;
     }
-    m_nCurPage = NormalizePageIndex(index, m_doc.m_pages.size());
+    m_nCurPage = NormalizePageIndex(index, m_list.Pages().size());
     FitToWindow();
     RedrawBuffered();
 }
@@ -94,7 +95,7 @@ void COrlatCenterView::FitToWindow() { FitToHeight(height(), PaperLenMm()); }
 
 void COrlatCenterView::RedrawBuffered()
 {
-    m_nCurPage = NormalizePageIndex(m_nCurPage, m_doc.m_pages.size());
+    m_nCurPage = NormalizePageIndex(m_nCurPage, m_list.Pages().size());
     m_overlay.clear();
     const QSize size = this->size();
     if (size.isEmpty()) {
@@ -106,7 +107,7 @@ void COrlatCenterView::RedrawBuffered()
     QPainter painter(&m_image);
     painter.setFont(font());
     QtCanvas canvas(painter, size.width(), size.height());
-    const COnePage* page = m_doc.m_pages.empty() ? nullptr : m_doc.m_pages[static_cast<size_t>(m_nCurPage)].get();
+    const COnePage* page = m_list.Pages().empty() ? nullptr : m_list.Pages()[static_cast<size_t>(m_nCurPage)].get();
     DrawPreview(canvas, page, size.width(), size.height(), PaperLenMm());
     painter.end();
     update();
@@ -114,7 +115,7 @@ void COrlatCenterView::RedrawBuffered()
 
 void COrlatCenterView::DrawBandOverlay()
 {
-    const int printing = FirstPrintingJob(m_doc.m_pages);
+    const int printing = FirstPrintingJob(m_list.Pages());
     const int32_t stepped = BandsStepped.load();
     if (printing < 0 || printing != m_nCurPage || stepped < 0) return;
     MachineParams params;
@@ -122,7 +123,7 @@ void COrlatCenterView::DrawBandOverlay()
         std::lock_guard<std::mutex> lock(g_machineParamsLock);
         params = g_machineParams;
     }
-    const BandSpan span = BandOverlaySpan(m_doc.m_pages[static_cast<size_t>(printing)]->m_startPos, stepped, params);
+    const BandSpan span = BandOverlaySpan(m_list.Pages()[static_cast<size_t>(printing)]->m_startPos, stepped, params);
     const ViewPoint a = PlotToView(span.x0, 0);
     const ViewPoint b = PlotToView(span.x1, SaturateToInt(int64_t{PaperLenMm()} * 40));
     const QRect r = Spanning({a.x, a.y}, {b.x, b.y});
@@ -180,11 +181,18 @@ void COrlatCenterView::resizeEvent(QResizeEvent* e)
     });
 }
 
-COnePage* COrlatCenterView::CurrentPageForCommand()
+bool COrlatCenterView::EditShown(const std::function<bool(COnePage&)>& edit)
 {
-    m_nCurPage = NormalizePageIndex(m_nCurPage, m_doc.m_pages.size());
-    if (m_doc.m_pages.empty()) return nullptr;
-    return m_doc.m_pages[static_cast<size_t>(m_nCurPage)].get();
+    if (CurrentPageForCommand() == nullptr) return false;
+    // The list keeps the edit and tells the frame, which redraws.
+    return m_list.Edit(m_list.IdAt(m_nCurPage), edit);
+}
+
+const COnePage* COrlatCenterView::CurrentPageForCommand()
+{
+    m_nCurPage = NormalizePageIndex(m_nCurPage, m_list.Pages().size());
+    if (m_list.Pages().empty()) return nullptr;
+    return m_list.Pages()[static_cast<size_t>(m_nCurPage)].get();
 }
 
 void COrlatCenterView::mousePressEvent(QMouseEvent* e)
@@ -194,12 +202,7 @@ void COrlatCenterView::mousePressEvent(QMouseEvent* e)
         if (e->button() == Qt::LeftButton) {
             m_bSelecting = true;
             m_ptStart = m_ptLast = pt;
-            if (!(e->modifiers() & Qt::ControlModifier)) {
-                if (COnePage* page = CurrentPageForCommand()) {
-                    page->DeselectAllCurves();
-                    RedrawBuffered();
-                }
-            }
+            if (!(e->modifiers() & Qt::ControlModifier)) EditShown(DeselectAll);
         } else if (e->button() == Qt::RightButton) {
             m_bPanning = true;
             m_ptLast = m_ptRDown = pt;
@@ -214,14 +217,19 @@ void COrlatCenterView::mouseReleaseEvent(QMouseEvent* e)
         const QPoint pt = e->position().toPoint();
         if (e->button() == Qt::LeftButton) {
             const LeftRelease r = ClassifyLeftRelease(m_ptStart, pt);
-            if (!(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) m_doc.ClearPageSelection(m_nCurPage);
-            if (r.rectangle) {
-                m_doc.SelectCurvesInRect(m_nCurPage, ViewPoint{r.left, r.top}, ViewPoint{r.right, r.bottom}, r.crossing);
-            } else {
-                m_doc.PickCurve(m_nCurPage, pt.x(), pt.y());
-            }
+            const bool keep = (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
             m_bSelecting = false;
-            RedrawBuffered();
+            // One edit: the selection as it ends up is what the list keeps.
+            if (!EditShown([&](COnePage& page) {
+                    if (!keep) page.DeselectAllCurves();
+                    if (r.rectangle) {
+                        SelectCurvesInRect(page, ViewPoint{r.left, r.top}, ViewPoint{r.right, r.bottom}, r.crossing);
+                    } else {
+                        PickCurve(page, pt.x(), pt.y());
+                    }
+                    return true;
+                }))
+                RedrawBuffered();
         } else if (e->button() == Qt::RightButton) {
             m_bPanning = false;
             unsetCursor();
@@ -298,13 +306,13 @@ void COrlatCenterView::keyReleaseEvent(QKeyEvent* e)
 // it opened, found again by identity, and on nothing when it is gone.
 void COrlatCenterView::ShowPreviewMenu(const QPoint& globalPos)
 {
-    const JobRef job = CurrentPageForCommand() != nullptr ? JobRef::At(m_doc.m_pages, m_nCurPage) : JobRef();
+    const JobId job = CurrentPageForCommand() != nullptr ? m_list.IdAt(m_nCurPage) : 0;
     QMenu menu(this);
     BuildPreviewMenu(menu);
     const int id = m_runMenu(menu, globalPos);
     if (id == 0) return;
-    if (!job.Empty()) {
-        const int index = job.Find(m_doc.m_pages);
+    if (job != 0) {
+        const int index = m_list.IndexOf(job);
         if (index < 0) return;
         m_nCurPage = index;
     }
@@ -320,70 +328,35 @@ void COrlatCenterView::OnCommand(int id)
         case PreviewCmd::PanUp: PanBy(0, 80); RedrawBuffered(); return;
         case PreviewCmd::PanDown: PanBy(0, -80); RedrawBuffered(); return;
         case PreviewCmd::DetectOutline:
-            if (m_nCurPage < 0 || static_cast<size_t>(m_nCurPage) >= m_doc.m_pages.size()) return;
-            m_doc.m_pages[static_cast<size_t>(m_nCurPage)]->DetectOutlines();
-            m_doc.NoteChange();
-            RedrawBuffered();
+            EditShown([](COnePage& page) {
+                page.DetectOutlines();
+                return true;
+            });
             return;
         case PreviewCmd::ManualSplit: OnManualPageSplit(); return;
         default: break;
         }
-
-        COnePage* page = CurrentPageForCommand();
-        if (page == nullptr) return;
-        switch (id) {
-        case PreviewCmd::SelectAll:
-            for (auto& c : page->m_curves) c->m_bSelected = 1;
-            break;
-        case PreviewCmd::ConvertToPlot:
-            for (auto& c : page->m_curves)
-                if (c->m_bSelected) c->m_kind = CurveKind::Plot;
-            page->ReorderByKind(1);
-            break;
-        case PreviewCmd::ConvertToCut:
-            for (auto& c : page->m_curves)
-                if (c->m_bSelected) c->m_kind = CurveKind::Cut;
-            page->ReorderByKind(0);
-            break;
-        case PreviewCmd::Rotate90:
-            page->Rotate90();
-            emit jobListChanged();
-            break;
-        case PreviewCmd::MoveToLowerLeft:
-            page->MoveToLowerLeft();
-            emit jobListChanged();
-            break;
-        case PreviewCmd::DeleteInk: page->DeleteInkCurves(); break;
-        case PreviewCmd::DeleteCut: page->DeleteCutCurves(); break;
-        case PreviewCmd::DeleteSelectedCurves:
-            page->DeleteSelectedCurves();
-            page->CalcPageBounds();
-            emit jobListChanged();
-            break;
-        default: return;
-        }
-        m_doc.NoteChange();
-        RedrawBuffered();
+        if (const PageEdit edit = PreviewPageEdit(id)) EditShown(edit);
     });
 }
 
 void COrlatCenterView::OnManualPageSplit()
 {
     if (CurrentPageForCommand() == nullptr) return;
-    const JobRef job = JobRef::At(m_doc.m_pages, m_nCurPage);
+    const JobId job = m_list.IdAt(m_nCurPage);
     const int language = Language();
     const std::optional<double> value = m_askNumber(this, SplitPrompt(language), 1000);
     if (!value) return;
-    int index = job.Find(m_doc.m_pages);
+    const int index = m_list.IndexOf(job);
     if (index < 0) return;
-    const SplitLengthResult r = SplitLengthFromInput(*value, *m_doc.m_pages[static_cast<size_t>(index)], language);
+    const SplitLengthResult r = SplitLengthFromInput(*value, *m_list.At(index), language);
     if (!r.refusal.isEmpty()) {
         m_showMessage(this, r.refusal);
         return;
     }
     m_nCurPage = index;
-    m_doc.m_pages[static_cast<size_t>(index)]->SplitAlongY(r.width);
-    m_doc.NoteChange();
-    emit jobListChanged();
-    RedrawBuffered();
+    m_list.Edit(job, [&r](COnePage& page) {
+        page.SplitAlongY(r.width);
+        return true;
+    });
 }

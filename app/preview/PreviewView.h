@@ -3,14 +3,14 @@
 // document (the current page) over a black area with paper outline and grid.
 //
 // For the frame:
-// - construct with the document; SetCurrentPage shows a job (fit and redraw);
-// - RedrawBuffered after any change to the shown job or the view state;
+// - construct with the job list; SetCurrentPage shows a job (fit and redraw);
+// - RedrawBuffered after any change to the shown job or the view state; the
+//   view edits the shown job only through the list's commands, which tell
+//   the frame (the list's size column, the redraw);
 // - DrawBandOverlay on every band sent while the machine plots: outlines the
 //   band on the Printing job when it is the one shown, until the next redraw;
 // - OnZoomIn / OnZoomOut / OnFitToScreen are the frame's commands 312, 313, 314;
-// - connect cursorMoved to ShowCursorPos (plot units);
-// - connect jobListChanged to the list's RefreshJobList (rotation, split,
-//   move, deleting curves: the size column changes).
+// - connect cursorMoved to ShowCursorPos (plot units).
 // With an empty job list the picture is the black ground alone.
 // While the preview has focus it takes the arrows (333-336), Ctrl+1 and
 // Ctrl+2 (1003, 1004) and Delete, ahead of any window shortcut for those
@@ -27,7 +27,7 @@
 
 #include "app/preview/PreviewMouse.h"
 
-class COrlatCenterDoc;
+class CJobList;
 class COnePage;
 class QMenu;
 
@@ -38,7 +38,7 @@ public:
     using ShowMessage = std::function<void(QWidget* parent, const QString& text)>;
     using RunMenu = std::function<int(QMenu& menu, const QPoint& globalPos)>;
 
-    explicit COrlatCenterView(COrlatCenterDoc& doc, QWidget* parent = nullptr);
+    explicit COrlatCenterView(CJobList& list, QWidget* parent = nullptr);
     ~COrlatCenterView() override;
 
     void SetAskNumber(AskNumber f) { m_askNumber = std::move(f); }
@@ -71,8 +71,6 @@ public:
 signals:
     // The mouse is over plot point (x, y).
     void cursorMoved(int x, int y);
-    // The shown job's size changed: the list refreshes.
-    void jobListChanged();
 
 protected:
     bool event(QEvent* e) override;
@@ -87,11 +85,14 @@ protected:
 
 private:
     // The page-index rule: the current page, or null with an empty list.
-    COnePage* CurrentPageForCommand();
+    const COnePage* CurrentPageForCommand();
+    // The edit applied to the job shown, through the list; false when there
+    // is none or it changed nothing.
+    bool EditShown(const std::function<bool(COnePage&)>& edit);
     void ShowPreviewMenu(const QPoint& globalPos);
     void OnManualPageSplit();
 
-    COrlatCenterDoc& m_doc;
+    CJobList& m_list;
     QImage m_image;
     std::vector<QRect> m_overlay;
     bool m_bSelecting = false;

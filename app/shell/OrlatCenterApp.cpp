@@ -78,7 +78,7 @@ QIcon AppIcon()
 
 COrlatCenterApp::COrlatCenterApp() : m_folderProbe(FolderProbe::System()) {}
 
-COrlatCenterDoc* COrlatCenterApp::Document() const { return m_service ? &m_service->Doc() : nullptr; }
+const COrlatCenterDoc* COrlatCenterApp::Document() const { return m_service ? &m_service->Doc() : nullptr; }
 
 COrlatCenterApp::~COrlatCenterApp()
 {
@@ -191,7 +191,7 @@ int COrlatCenterApp::InitInstance(const QStringList& args)
 
     if (!options.taskFile.isEmpty()) {
         const QString path = QFileInfo(options.taskFile).absoluteFilePath();
-        const TaskFileStatus s = WhileBusy([&] { return m_service->Doc().OpenTaskFile(ToU16(path)); });
+        const TaskFileStatus s = WhileBusy([&] { return m_service->List().Replace(ToU16(path), m_service->List().Ids()); });
         if (s != TaskFileStatus::Ok) {
             ShowAppMessage(nullptr, QMessageBox::Warning, TaskFileOpenFailure(path, s));
             return ExitFailed;

@@ -52,7 +52,7 @@ public:
     void SetClosedBySignal(bool bySignal) { m_closedBySignal = bySignal; }
 
     CMainFrame* MainFrame() const { return m_frame.get(); }
-    COrlatCenterDoc* Document() const;
+    const COrlatCenterDoc* Document() const;
     SingleInstance* Instance() const { return m_instance.get(); }
     // The files given on the command line or by later starts, opened in turn.
     CHandedFiles* HandedFiles() const { return m_handed.get(); }

@@ -29,6 +29,7 @@ CJobSender::CJobSender(const JobPlan& plan, const COnePage& page, CJobObserver& 
       m_clock(link.clock != nullptr ? *link.clock : RealLinkClock()),
       m_timings(link.timings),
       m_waitDurable(link.waitDurable),
+      m_waitCounted(link.waitCounted),
       m_cancel(link.cancel)
 {
 }
@@ -78,12 +79,12 @@ int CJobSender::RunSteps()
         Report("SendCommandFailed");
         return 2;
     }
-    const int r = SendBands();
+    int r = SendBands();
     if (r == 0) {
         // The copy is made: counted in the list, and the list on disk,
         // before the end command, so it is never asked for again.
         m_observer.LastStepSent();
-        if (m_waitDurable) m_waitDurable();
+        if (m_waitCounted && !m_waitCounted()) r = 1;
     }
     // The machine's answer to the end command changes nothing here.
     m_commu.SendShortCommand(r == 0 ? LinkCommand::JobFinished : LinkCommand::JobAbort);

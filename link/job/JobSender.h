@@ -37,12 +37,16 @@ struct JobLink {
     CKeyQueue* queue = nullptr;
     CLinkClock* clock = nullptr;
     JobTimings timings;
-    // Called on the sending thread before the job start and again before the
-    // end command (after LastStepSent): waits until the job list that
-    // accounts for the step is on disk. False before the start refuses the
-    // job ("ListNotKept") with nothing sent; before the end the command goes
-    // out all the same (the machine has made the copy). Null: no wait.
+    // Called on the sending thread before the job start: waits until the job
+    // list that holds the job as started is on disk. False refuses the job
+    // ("ListNotKept") with nothing sent. Null: no wait.
     std::function<bool()> waitDurable;
+    // Called before the end command (after LastStepSent): waits until the
+    // list that counts the copy is on disk, through failed writes. False (the
+    // job was cancelled meanwhile) aborts the job instead: the list on disk
+    // still asks for the copy, and the machine must not be told it is done.
+    // Null: no wait.
+    std::function<bool()> waitCounted;
     // Set by the job's owner (any thread) to end the job as the operator's
     // delete would: before the job start nothing is sent; at the next wait
     // between steps the machine is paused, then the job deleted and aborted;
@@ -85,6 +89,7 @@ private:
     CLinkClock& m_clock;
     JobTimings m_timings;
     std::function<bool()> m_waitDurable;
+    std::function<bool()> m_waitCounted;
     std::shared_ptr<const std::atomic<bool>> m_cancel;
     // The sending thread's own engine (the band and knife buffers are the thread's globals).
     BandEngine m_engine;

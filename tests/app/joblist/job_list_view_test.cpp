@@ -12,7 +12,7 @@
 #include "app/commands/ContextMenus.h"
 #include "app/joblist/JobListCells.h"
 #include "app/joblist/JobListView.h"
-#include "app/joblist/JobSort.h"
+#include "jobs/JobSort.h"
 #include "jobs/OrlatCenterDoc.h"
 #include "model/Settings.h"
 

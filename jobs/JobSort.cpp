@@ -1,4 +1,4 @@
-#include "app/joblist/JobSort.h"
+#include "jobs/JobSort.h"
 
 #include <algorithm>
 
