@@ -111,20 +111,22 @@ void CJobRunner::HoldTick()
 
 // --- The reports --------------------------------------------------------------
 
-void CJobRunner::BandSent(int32_t, int, int32_t)
+void CJobRunner::BandSent(int32_t band, int result, int32_t bytes)
 {
     ++m_reports;
     // The bar's progress and enabling after every band, the job's progress only while plotting.
     if (m_observer == nullptr) return;
+    m_observer->BandSent(band, result, bytes);
     m_observer->MachineChanged();
     const int plotting = PlottingJob(MachineStatus.load(), m_list.Pages());
     if (plotting >= 0) m_observer->JobProgress(plotting);
 }
 
-void CJobRunner::CutPassSent(int32_t, int32_t, int result)
+void CJobRunner::CutPassSent(int32_t pass, int32_t records, int result)
 {
     ++m_reports;
     if (result != 0) m_end.cutPassFailed = true;
+    if (m_observer != nullptr) m_observer->CutPassSent(pass, records, result);
 }
 
 void CJobRunner::LastStepSent()
@@ -145,6 +147,7 @@ void CJobRunner::Message(const char* key, const std::u16string& text)
     ++m_reports;
     m_end.messageKey = key != nullptr ? key : "";
     m_end.messageText = text;
+    if (m_observer != nullptr) m_observer->JobMessage(key, text);
     m_list.Note(text, m_closing ? 10000 : 0, !m_closing);
 }
 

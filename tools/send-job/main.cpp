@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +19,8 @@
 #include <string>
 #include <thread>
 
-#include "jobs/JobEnd.h"
+#include "jobs/JobService.h"
 #include "jobs/PlotFileRead.h"
-#include "link/job/JobObserver.h"
-#include "link/job/JobStart.h"
 #include "link/KeyQueue.h"
 #include "link/LinkCommand.h"
 #include "link/LinkState.h"
@@ -89,9 +91,17 @@ bool ParseArgs(int argc, char** argv, Options& o)
     return !o.file.empty() && o.tcp != o.usb;
 }
 
-// One line per report, on standard output.
-class PrintingObserver final : public CJobObserver {
+// One line per report, on standard output; the job service's notes on
+// standard error.
+class Printer final : public CJobServiceObserver {
 public:
+    void ListChanged(int) override {}
+    void JobProgress(int) override {}
+    void MachineChanged() override {}
+    void Noted(const JobNote& note) override
+    {
+        std::fprintf(stderr, "send-job: %s\n", ToUtf8(note.text).c_str());
+    }
     void BandSent(int32_t band, int result, int32_t bytes) override
     {
         if (result != 0) std::printf("band %d failed, sent again\n", band);
@@ -106,16 +116,36 @@ public:
         else std::printf("knife pass %d: nothing to cut\n", pass);
         std::fflush(stdout);
     }
-    void Message(const char* key, const std::u16string& text) override
+    void JobMessage(const char* key, const std::u16string& text) override
     {
         std::printf("message %s: %s\n", key, ToUtf8(text).c_str());
         std::fflush(stdout);
     }
-    void JobFinished(int r) override
+};
+
+// Wakes the main loop, from the sending thread and the list's writer.
+class Wakeup {
+public:
+    void Wake()
     {
-        result.store(r);
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_woken = true;
+        }
+        m_cv.notify_all();
     }
-    std::atomic<int> result{-1};
+    void WaitMs(int ms)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_woken; });
+        m_woken = false;
+    }
+
+private:
+    // Set by any thread, cleared by the main loop.
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    bool m_woken = false;
 };
 
 // Operator keys from standard input while the job runs.
@@ -188,11 +218,6 @@ int main(int argc, char** argv)
         std::printf("result: failed\n");
         return 1;
     }
-    // The job list of one job, ended by the program's own rule.
-    PageList jobs;
-    jobs.push_back(std::move(read.page));
-    COnePage& page = *jobs.front();
-
     SetDefaultMachineParams();
     theSettings.Set(Slot::ConnectViaEth, o.tcp ? 1 : 0);
     if (o.tcp) {
@@ -213,28 +238,62 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    PrintingObserver observer;
-    if (StartPlot(page, observer) != 0) {
+    // The job runs as the program runs one: it joins a job list of its own
+    // (kept in a folder of its own for the run, never the program's), starts
+    // at the start tick once that list is on disk, and ends by the program's
+    // rules, each copy kept before the machine hears of its end.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/send-job.XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) {
+        std::fprintf(stderr, "send-job: no folder for the job list: %s\n", std::strerror(errno));
         std::printf("result: failed\n");
         return 1;
     }
-    bool inputOpen = true;
-    bool cancelled = false;
-    while (observer.result.load() < 0) {
-        ServeInput(inputOpen, cancelled);
-        if (g_interrupted && !cancelled) {
-            // As the operator does it: pause, then delete the task.
-            KeyQueuePush(LinkCommand::Pause);
-            KeyQueuePush(LinkCommand::JobAbort);
-            cancelled = true;
+    const std::string listPath = folder + "/job.lst";
+    theSettings.SetPath(Slot::LastTaskPath, FromUtf8(listPath));
+    struct RemoveFolder {
+        std::string folder, list;
+        ~RemoveFolder()
+        {
+            ::unlink(list.c_str());
+            ::rmdir(folder.c_str());
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } removeFolder{folder, listPath};
+
+    Printer printer;
+    Wakeup wakeup;
+    int result = 1;
+    bool cancelled = false;
+    {
+        CJobService service;
+        service.SetObserver(&printer);
+        service.SetWake([&wakeup] { wakeup.Wake(); });
+        service.Begin();
+        const JobId id = service.List().Add(std::move(read.page));
+        service.List().SetState(id, JobState::Auto);
+        service.StartTick();
+        if (!service.JobRunning()) {
+            std::fprintf(stderr, "send-job: the job did not start\n");
+            std::printf("result: failed\n");
+            return 1;
+        }
+        bool inputOpen = true;
+        while (service.JobRunning()) {
+            ServeInput(inputOpen, cancelled);
+            if (g_interrupted && !cancelled) {
+                // As the operator does it: pause, then delete the task.
+                KeyQueuePush(LinkCommand::Pause);
+                KeyQueuePush(LinkCommand::JobAbort);
+                cancelled = true;
+            }
+            wakeup.WaitMs(20);
+            service.Drain();
+            service.KeepTick();
+        }
+        const COnePage* job = service.List().Find(id);
+        const bool finished = job != nullptr && job->m_state == JobState::Done;
+        result = finished ? 0 : 1;
+        std::printf("result: %s\n", finished ? "finished" : cancelled ? "cancelled" : "failed");
     }
-    g_pSendJobThread->Join();
-    g_pSendJobThread.reset();
-    page.m_state = JobState::Printing;
-    ApplyJobEnd(jobs, observer.result.load());
-    const bool finished = page.m_state == JobState::Done;
-    std::printf("result: %s\n", finished ? "finished" : cancelled ? "cancelled" : "failed");
-    return finished ? 0 : 1;
+    return result;
 }
