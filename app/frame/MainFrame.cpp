@@ -1,5 +1,7 @@
 #include "app/frame/MainFrame.h"
 
+#include "app/frame/CloseSteps.h"
+
 #include "jobs/StartButton.h"
 
 #include <unistd.h>
@@ -377,19 +379,6 @@ void CMainFrame::OnHideToTray()
 
 // --- Close -------------------------------------------------------------------
 
-namespace {
-
-// What the close could not save, with the system's reason when it gave one.
-QString ListNotSavedText(const KeepOutcome& saved)
-{
-    QString why = QLatin1String(TaskFileStatusName(saved.status));
-    if (saved.error != 0) why += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(saved.error));
-    return CodeText("任务列表无法保存到 ", "The job list cannot be saved to ") +
-           Q(theSettings.Path(Slot::LastTaskPath)) + QStringLiteral(" (") + why + QStringLiteral(")");
-}
-
-}  // namespace
-
 void CMainFrame::CloseFromSignal()
 {
     m_forceClose = true;
@@ -402,39 +391,20 @@ void CMainFrame::CloseFromSignal()
 
 bool CMainFrame::PrepareToClose(bool forced)
 {
-    // A signal that comes while a question is open answers it: the box is
-    // rejected, and the close goes on as if OK had been given.
-    const auto agreed = [&](const QString& title, const QString& text) {
-        if (forced || m_forceClose) return true;
-        return askQuestion(title, text) || m_forceClose;
+    CloseHooks h;
+    h.ask = [this](const QString& title, const QString& text) { return askQuestion(title, text); };
+    h.forced = [this, forced] { return forced || m_forceClose; };
+    h.cancelJob = [this] { m_run->CancelJobForClose(); };
+    h.save = [this] { return WhileBusy([&] { return m_run->SaveForClose(); }); };
+    h.stopWorkers = [this] {
+        m_run->StopTimers();
+        m_run->JoinCommPoll();
     };
-    if (g_pSendJobThread != nullptr &&
-        !agreed(QStringLiteral("提示"), QStringLiteral("机器正在运行,强行关闭可能造成任务失败!\n是否强行关闭程序?")))
-        return false;
-    // No job starts and no watched file is taken from here on.
-    m_service.SetClosing(true);
-    // The job cancelled on the machine first, and its thread's last report
-    // taken (Quitting is not set yet: the hub lets it through), so the list
-    // saved next says what the machine did.
-    m_run->CancelJobForClose();
-    // The list as a close keeps it; a last-task file the poll has not read
-    // yet is read into it first, so its jobs are never dropped.
-    const KeepOutcome saved = WhileBusy([&] { return m_run->SaveForClose(); });
-    if (saved.kind == KeepOutcome::Failed) {
-        const QString text = ListNotSavedText(saved);
-        if (!agreed(CodeText("提示", "Note"), text + QStringLiteral("\n") + CodeText("仍然退出?", "Close all the same?"))) {
-            m_service.SetClosing(false);
-            return false;
-        }
-        m_closeFailure = text;
-    }
-    theSettings.Set(Slot::Quitting, 1);
-    m_run->StopTimers();
-    m_run->JoinCommPoll();
-    if (saveSettings) saveSettings();
-    if (g_pSendJobThread != nullptr) {
-        // The machine did not let the job go: the sending thread still uses
-        // the link and WorkPage, so static destructors must not run under it.
+    h.saveSettings = saveSettings;
+    const CloseResult r = RunCloseSteps(m_service, h);
+    if (!r.close) return false;
+    m_closeFailure = r.failure;
+    if (r.quickExit) {
         if (!m_closeFailure.isEmpty()) std::fprintf(stderr, "OrlatCenter: %s\n", qPrintable(m_closeFailure));
         std::fflush(nullptr);
         std::quick_exit(m_closeFailure.isEmpty() ? 0 : 1);
