@@ -8,7 +8,7 @@
 #include "model/Settings.h"
 #include "model/Text.h"
 
-COrlatCenterDoc* g_pTaskDoc = nullptr;
+const COrlatCenterDoc* g_pTaskDoc = nullptr;
 
 COrlatCenterDoc::COrlatCenterDoc() { g_pTaskDoc = this; }
 

@@ -88,4 +88,4 @@ void SelectCurvesInRect(COnePage& page, ViewPoint a, ViewPoint b, bool crossing)
 
 // The one document; set by its constructor, cleared by its destructor.
 // UI thread only.
-extern COrlatCenterDoc* g_pTaskDoc;
+extern const COrlatCenterDoc* g_pTaskDoc;
