@@ -1,5 +1,7 @@
 #include "jobs/DataDirScan.h"
 
+#include "model/FolderSync.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,7 +61,13 @@ CDataDirScanner::SeenWithCtime CDataDirScanner::SeenWithCtimeOf(const struct sta
 }
 
 CDataDirScanner::CDataDirScanner()
-    : removeFile([](const std::string& p) { return ::unlink(p.c_str()) == 0 || errno == ENOENT; }),
+    : removeFile([](const std::string& p) {
+          if (::unlink(p.c_str()) != 0) return errno == ENOENT;
+          // The delete lasts only once the folder is synced: a power cut
+          // must not bring back a file the record no longer names.
+          SyncFolderOf(p);
+          return true;
+      }),
       moveFile([](const std::string& a, const std::string& b) { return ::rename(a.c_str(), b.c_str()) == 0; }),
       readFile([](const std::string& fsPath, const std::u16string& shown, bool mil) {
           return ReadPlotFile(shown, mil, true, fsPath);

@@ -41,9 +41,9 @@ void CWatchedFolders::Look()
 void CWatchedFolders::Scan(int unitFlag)
 {
     if (theSettings.Get(Slot::AutoAddToList) == 0) return;
-    const std::u16string& dir = unitFlag != 0 ? theSettings.DataDirMil : theSettings.DataDirMm;
+    const std::u16string dir = theSettings.WatchedDir(unitFlag);
     if (dir.empty()) return;
-    if (unitFlag != 0 && SameFolder(ToUtf8(dir), ToUtf8(theSettings.DataDirMm))) {
+    if (unitFlag != 0 && SameFolder(ToUtf8(dir), ToUtf8(theSettings.WatchedDir(0)))) {
         // One folder for both: its files are taken once, as the first folder's.
         if (m_sameFolderNoted != dir) {
             m_sameFolderNoted = dir;

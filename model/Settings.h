@@ -48,9 +48,13 @@ public:
     const std::u16string& Path(int slot) const { return m_paths[slot]; }
     void SetPath(int slot, std::u16string v) { m_paths[slot] = std::move(v); }
 
-    // Written and read by the UI thread only.
+    // Written and read by the UI thread only. As the settings file gives
+    // them: a relative folder is the program folder's.
     std::u16string DataDirMm;
     std::u16string DataDirMil;
+    // The watched folder of unitFlag (1: the 0.0254 mm one) as an absolute
+    // name ("" when unset).
+    std::u16string WatchedDir(int unitFlag) const;
 
     // ProgramDir = the executable's folder with a trailing '/', or the user's
     // data folder when the program is installed or its folder not writable;

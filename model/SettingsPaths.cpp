@@ -49,11 +49,18 @@ bool SameDirectory(const std::string& a, const std::string& b)
     return ca == cb;
 }
 
+// A relative folder is the program folder's, wherever the program was started.
+std::u16string Absolute(const std::u16string& dir, const std::u16string& programDir)
+{
+    if (dir.empty() || dir.front() == u'/') return dir;
+    return programDir + dir;
+}
+
 void EnsureDataDir(std::u16string& dir, const std::u16string& programDir, const char16_t* folder)
 {
     if (dir.empty()) dir = programDir + folder;
     std::error_code ec;
-    const std::string probe = ProbePath(dir);
+    const std::string probe = ProbePath(Absolute(dir, programDir));
     // The scanner deletes every plot file it reads: the setting is kept only
     // when it names an existing directory other than the program's own.
     if (dir.size() > 2 && fs::is_directory(probe, ec) && !SameDirectory(probe, ToUtf8(programDir))) return;
@@ -116,6 +123,11 @@ void CSettings::InitPathsFrom(const std::u16string& programDir, const std::strin
     SetPath(Slot::LastTaskPath, dir + u"last2107.orlattask");
     SetPath(Slot::FontHzPath, font(u"fon_hz.bin"));
     SetPath(Slot::FontEnPath, font(u"fon_en.bin"));
+}
+
+std::u16string CSettings::WatchedDir(int unitFlag) const
+{
+    return Absolute(unitFlag != 0 ? DataDirMil : DataDirMm, Path(Slot::ProgramDir));
 }
 
 void CSettings::EnsureDataDirs()

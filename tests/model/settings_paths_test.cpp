@@ -123,3 +123,25 @@ TEST(SettingsFallback, UserDataFolder)
     if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     if (oldHome) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
 }
+
+// A relative data directory is the program folder's, wherever the program
+// was started from, and the settings keep it as written.
+TEST_F(SettingsPaths, RelativeDirectoriesAreTheProgramFolders)
+{
+    fs::create_directories(program / "plots");
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere / "plots");
+    const fs::path was = fs::current_path();
+    fs::current_path(elsewhere);
+    s.DataDirMm = u"plots";
+    s.DataDirMil = u"/";
+    s.EnsureDataDirs();
+    fs::current_path(was);
+    EXPECT_EQ(s.DataDirMm, u"plots") << "the settings file keeps what was written";
+    EXPECT_EQ(s.WatchedDir(0), Dir() + u"plots");
+    EXPECT_EQ(s.WatchedDir(1), s.DataDirMil) << "an absolute one is as written";
+
+    s.DataDirMm = u"missing";
+    s.EnsureDataDirs();
+    EXPECT_EQ(s.DataDirMm, Dir() + u"PlotDirMm/") << "a relative folder that is not there is reset";
+}
