@@ -77,7 +77,7 @@ void ReadHpgl(const std::u16string& path, COnePage& page, PlotImportResult& r, c
         // Said for what it is: "cannot be opened" would send the operator
         // looking for a fault in the file or the folder.
         if (reader.LabelsTooLarge()) {
-            r.size = PlotImportResult::Size::TooLarge;
+            r.size = PlotImportResult::Size::LabelsTooLarge;
             r.message = kLabelsTooLarge;
         } else if (reader.FileSize() > CHpglFile::kMaxFileSize) {
             r.size = PlotImportResult::Size::TooLarge;

@@ -47,9 +47,10 @@ struct PlotImportResult {
     bool retryLater = false;
     bool hasCurves = false;
     // Refused for its size (read is false): an HP-GL file of fewer than 6
-    // bytes holds no drawing; one over 8,000,000 bytes, one whose labels
-    // would draw too many points, or a DXF file over 256 MB is too large.
-    enum class Size { Fits, TooSmall, TooLarge };
+    // bytes is too small; one over 8,000,000 bytes or a DXF file over 256 MB
+    // too large; an HP-GL file whose labels would draw too many points has
+    // labels too large.
+    enum class Size { Fits, TooSmall, TooLarge, LabelsTooLarge };
     Size size = Size::Fits;
     // The preparation's outcome: a refused split leaves the page usable but
     // unsplit; out of memory empties it (read is then false).

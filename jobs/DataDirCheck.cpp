@@ -17,15 +17,6 @@ fs::path Canonical(const std::string& p)
     if (c.has_relative_path() && !c.has_filename()) c = c.parent_path();
     return c;
 }
-
-// Whether inner is outer or lies below it, by whole names.
-bool Within(const fs::path& inner, const fs::path& outer)
-{
-    auto i = inner.begin();
-    for (auto o = outer.begin(); o != outer.end(); ++o, ++i)
-        if (i == inner.end() || *i != *o) return false;
-    return true;
-}
 }  // namespace
 
 bool IsFolderEmpty(const std::string& folder)
@@ -50,14 +41,6 @@ bool SameFolder(const std::string& a, const std::string& b)
     return Canonical(a) == Canonical(b);
 }
 
-bool FoldersOverlap(const std::string& a, const std::string& b)
-{
-    if (a.empty() || b.empty()) return false;
-    if (SameFolder(a, b)) return true;
-    const fs::path ca = Canonical(a), cb = Canonical(b);
-    return Within(ca, cb) || Within(cb, ca);
-}
-
 DataDirChoice CheckDataDir(const std::string& chosen, const std::string& programDir, const std::string& otherDataDir)
 {
     DataDirChoice c;
@@ -70,7 +53,7 @@ DataDirChoice CheckDataDir(const std::string& chosen, const std::string& program
         c.refusal = DataDirRefusal::ProgramFolder;
         return c;
     }
-    if (FoldersOverlap(chosen, otherDataDir)) {
+    if (SameFolder(chosen, otherDataDir)) {
         c.refusal = DataDirRefusal::OtherDataDir;
         return c;
     }

@@ -2,8 +2,9 @@
 // Whether a folder the operator picked may become a watched data directory.
 // The scanner deletes every file it reads there, so the program's own folder
 // and the root are refused and a folder that holds files needs a yes first.
-// The two data directories must be two folders, neither inside the other:
-// one folder for both would take each file at whichever unit scanned it first.
+// The two data directories must be two folders: one folder for both would
+// take each file at whichever unit scanned it first. One may lie inside the
+// other, as a scan never enters a sub-folder.
 #include <string>
 
 enum class DataDirVerdict { Refused, AskFirst, Take };
@@ -24,8 +25,6 @@ DataDirChoice CheckDataDir(const std::string& chosen, const std::string& program
 // Whether a and b name one folder (the same inode, or the same canonical
 // path when either cannot be looked at).
 bool SameFolder(const std::string& a, const std::string& b);
-// Whether a and b are one folder or one lies inside the other.
-bool FoldersOverlap(const std::string& a, const std::string& b);
 
 // True when the folder holds no entry that is not a folder (sub-folders do
 // not count); a folder that cannot be listed counts as empty.

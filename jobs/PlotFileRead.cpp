@@ -24,9 +24,16 @@ PlotReadResult Read(const std::u16string& path, bool mil, bool dataDir, const st
     r.message = r.import.message;
     if (r.import.retryLater) return r;  // NotReady: busy HP-GL or DXF
     const bool dxf = r.import.format == PlotFormat::Dxf;
-    // Nothing to draw, whatever the reader made of it: a file too short to
-    // hold a command, a DXF whose entities draw nothing.
-    if (r.import.size == PlotImportResult::Size::TooSmall || (dxf && r.import.code == DxfImportResult::NoDrawing)) {
+    // The HP-GL reader's refusal of a file for its size in bytes is told as
+    // its every other refusal is: the file cannot be opened.
+    if (!dxf && (r.import.size == PlotImportResult::Size::TooSmall ||
+                 r.import.size == PlotImportResult::Size::TooLarge)) {
+        r.outcome = PlotRead::Refused;
+        r.message = PlotImportMessage(PlotFormat::Hpgl, r.import.code);
+        return r;
+    }
+    // Nothing to draw: a DXF whose entities draw nothing.
+    if (dxf && r.import.code == DxfImportResult::NoDrawing) {
         r.outcome = PlotRead::NoCurves;
         r.message = {};
         return r;

@@ -14,9 +14,10 @@ enum : int {
     Ok = 0,
     Partial,      // read in part: the curves read are kept, the job enters as Manual
     NotReady,     // cannot be opened yet, or still being written: try later
-    Refused,      // not a plot file the program can take (too large, DF, not DXF)
-    NoCurves,     // nothing to draw (an HP-GL file without drawing commands, or
-                  // too short to hold one; a DXF that draws nothing): no message
+    Refused,      // not a plot file the program can take (HP-GL under 6 or over
+                  // 8,000,000 bytes, DF with a number; a DXF too large, not DXF)
+    NoCurves,     // nothing to draw (an HP-GL file without drawing commands, a
+                  // DXF that draws nothing): no message
     OutOfMemory,
 };
 }

@@ -16,7 +16,9 @@ std::string FolderOf(const std::string& path)
 int SyncFolderOf(const std::string& path)
 {
     const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
+    // A folder the user may write but not list (mode 0300) cannot be opened
+    // to be synced: the name is in place, and there is nothing more to ask.
+    if (fd < 0) return errno == EACCES || errno == EPERM ? 0 : errno;
     int error = 0;
     while (::fsync(fd) != 0) {
         if (errno == EINTR) continue;

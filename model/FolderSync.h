@@ -7,7 +7,9 @@
 // The folder of path: the part before its last '/', "." without one.
 std::string FolderOf(const std::string& path);
 
-// fsyncs the folder of path. 0, or the errno of a folder that could not be
-// opened or synced; a file system that cannot sync a folder at all (EINVAL)
-// counts as synced, there being nothing more to ask of it.
+// fsyncs the folder of path. 0, or the errno of a folder that is not there
+// or could not be synced. A folder that may not be opened for its sync
+// (EACCES, EPERM: writable but not readable) and a file system that cannot
+// sync a folder at all (EINVAL) count as synced, there being nothing more to
+// ask of them.
 int SyncFolderOf(const std::string& path);

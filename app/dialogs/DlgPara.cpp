@@ -322,9 +322,8 @@ void CDlgPara::OnDataDir(int which)
                                          QFile::encodeName(other).toStdString());
     const QString path = QFile::decodeName(QByteArray::fromStdString(c.path));
     if (c.verdict == DataDirVerdict::Refused && c.refusal == DataDirRefusal::OtherDataDir) {
-        AppMessage(this, CodeText("两个数据目录必须是不同的目录, 也不能一个在另一个里面:\n%1\n%2",
-                                  "The two data directories must be two different folders, neither inside the "
-                                  "other:\n%1\n%2")
+        AppMessage(this, CodeText("两个数据目录必须是不同的目录：\n%1\n%2",
+                                  "The two data directories must be two different folders:\n%1\n%2")
                              .arg(path, other));
     } else if (c.verdict == DataDirVerdict::Refused) {
         AppMessage(this, which == 1 ? QStringLiteral("Error") : QString::fromUtf8("非法的临时文件目录"));

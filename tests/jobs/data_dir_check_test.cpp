@@ -1,4 +1,4 @@
-// Guards: the program folder, the root or the other data folder (or one inside it) taken as a data folder, or a full one taken without asking.
+// Guards: the program folder, the root or the other data folder taken as a data folder, a folder inside or around the other refused (a scan never enters a sub-folder), or a full one taken without asking.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -51,7 +51,7 @@ TEST_F(DataDirs, EmptyTakenFullAskedTrailingSlashAdded)
     EXPECT_TRUE(IsFolderEmpty((root_ / "nowhere").string()));
     EXPECT_FALSE(IsFolderEmpty((root_ / "full").string()));
 }
-TEST_F(DataDirs, TheOtherDataFolderOrOneInsideEitherIsRefused)
+TEST_F(DataDirs, TheOtherDataFolderIsRefusedAndOneInsideEitherTaken)
 {
     fs::create_directories(root_ / "mm" / "inner");
     fs::create_directories(root_ / "mmx");
@@ -65,8 +65,8 @@ TEST_F(DataDirs, TheOtherDataFolderOrOneInsideEitherIsRefused)
         {(root_ / "mm").string(), true},
         {(root_ / "mm" / "inner" / "..").string(), true},
         {(root_ / "mmlink").string(), true},
-        {(root_ / "mm" / "inner").string(), true},  // inside the other
-        {root_.string(), true},                      // the other inside it
+        {(root_ / "mm" / "inner").string(), false},  // inside the other: never entered by its scan
+        {root_.string(), false},                      // the other inside it
         {(root_ / "mmx").string(), false},           // a name that only starts alike
         {(root_ / "empty").string(), false},
     };

@@ -165,6 +165,27 @@ TEST_F(DataDir, MilFolderScalesBy1016)
     EXPECT_EQ(mm.page->m_maxX - mm.page->m_minX, 1000);
 }
 
+// One data folder inside the other: each scan keeps to its own folder, so
+// each file is taken once, at the unit of the folder that holds it.
+TEST_F(DataDir, AFolderInsideTheOtherTakesEachFileOnceAtItsOwnUnit)
+{
+    Put("outer.plt", Square(1000));
+    ASSERT_EQ(::mkdir(dir.File("mil").c_str(), 0777), 0);
+    Put("mil/inner.plt", Square(1000));
+    const std::u16string inner = FromUtf8(dir.Path() + "mil/");
+    std::vector<std::pair<std::string, int32_t>> taken;  // name, width
+    for (int i = 0; i < 3; ++i) {
+        for (const bool mil : {false, true}) {
+            ScanOutcome o = Handed(scanner, scanner.ScanOnce(mil ? inner : FromUtf8(dir.Path()), mil));
+            if (o.kind == ScanKind::Nothing) continue;
+            ASSERT_EQ(o.kind, ScanKind::Imported) << ToUtf8(o.message);
+            taken.emplace_back(Name(o), o.page->m_maxX - o.page->m_minX);
+        }
+    }
+    EXPECT_EQ(taken, (std::vector<std::pair<std::string, int32_t>>{{"outer.plt", 1000}, {"inner.plt", 1016}}));
+    EXPECT_TRUE(dir.Exists("mil"));
+}
+
 TEST_F(DataDir, AnImportedFileStaysUntilItsListIsOnDiskAndIsNotTakenTwiceMeanwhile)
 {
     Put("a.plt", Square(400));

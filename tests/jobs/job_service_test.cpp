@@ -122,7 +122,7 @@ TEST_F(ServiceTest, AFileAddedByHandThatHoldsNoDrawingIsSaidOnceInTheStatusBar)
         {"program", ElfBytes()},
         {"drawing.plt", ReadAll(ORLAT_TEST_DATA "/dxf/shapes_r12.dxf")},  // a DXF renamed
         {"no-commands.plt", "IN;SP1;PU;"},
-        {"short.plt", "IN;"},
+        {"six-bytes.plt", "IN;PU;"},  // the shortest file the reader reads
         {"empty.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"},
     };
     for (const Case& c : cases) {
@@ -140,27 +140,47 @@ TEST_F(ServiceTest, AFileAddedByHandThatHoldsNoDrawingIsSaidOnceInTheStatusBar)
         EXPECT_NE(told.LastNote().find(c.name), std::string::npos) << told.LastNote();
     }
     theSettings.Set(Slot::Language, 0);
-    service.AddPrintFile(FromUtf8(program.Path() + "short.plt"), false);
+    service.AddPrintFile(FromUtf8(program.Path() + "no-commands.plt"), false);
     EXPECT_NE(told.LastNote().find("没有图形"), std::string::npos) << told.LastNote();
 }
 
-// A 2 GB marker said only "Open File Failed!": it says it is too big; a file
-// that cannot be opened still says that.
-TEST_F(ServiceTest, AFileTooLargeByHandSaysSoAndOneThatCannotBeOpenedSaysThat)
+// An HP-GL file the reader refuses for its size, under 6 or over 8,000,000
+// bytes, gets the box every other refusal of that reader gets, in the
+// language in use; the sizes at the limits are read.
+TEST_F(ServiceTest, AnHpglFileRefusedForItsSizeByHandGetsTheOpenFailedBox)
 {
-    const std::string huge = program.Path() + "huge.plt";
-    std::ofstream(huge) << "IN;";
-    std::filesystem::resize_file(huge, uint64_t{2} << 30);
-    service.AddPrintFile(FromUtf8(huge), false);
-    EXPECT_TRUE(doc.m_pages.empty());
-    ASSERT_EQ(told.notes.size(), 1u);
-    EXPECT_TRUE(told.notes[0].box);
-    EXPECT_NE(told.LastNote().find("larger than 8,000,000 bytes"), std::string::npos) << told.LastNote();
-
-    service.AddPrintFile(FromUtf8(program.Path() + "missing.plt"), false);
-    ASSERT_EQ(told.notes.size(), 2u);
-    EXPECT_TRUE(told.notes[1].box);
-    EXPECT_EQ(told.LastNote(), "Open File Failed!");
+    struct Case {
+        const char* name;
+        uint64_t bytes;  // a file of "IN;" grown to this size (zeros), or cut to it
+        bool refused;
+    };
+    const Case cases[] = {
+        {"empty.plt", 0, true},
+        {"five.plt", 5, true},
+        {"six.plt", 6, false},
+        {"limit.plt", 8000000, false},
+        {"over.plt", 8000001, true},
+        {"huge.plt", uint64_t{2} << 30, true},
+        {"missing.plt", 0, true},  // cannot be opened: as before
+    };
+    for (const int language : {1, 0}) {
+        theSettings.Set(Slot::Language, language);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (language ? " in English" : " in Chinese"));
+            told = {};
+            const std::string path = program.Path() + c.name;
+            if (std::string(c.name) != "missing.plt") {
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << "IN;";
+                std::filesystem::resize_file(path, c.bytes);
+            }
+            service.AddPrintFile(FromUtf8(path), false);
+            EXPECT_TRUE(doc.m_pages.empty());
+            ASSERT_EQ(told.notes.size(), 1u);
+            EXPECT_EQ(told.notes[0].box, c.refused);
+            if (c.refused) EXPECT_EQ(told.LastNote(), language ? "Open File Failed!" : "文件打开失败!");
+            else EXPECT_NE(told.LastNote().find(c.name), std::string::npos) << told.LastNote();  // no drawing
+        }
+    }
 }
 
 // A job with a cut pass longer than the machine's knife buffer takes was

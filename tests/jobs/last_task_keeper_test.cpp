@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -300,6 +301,29 @@ TEST_F(Keeper, AFolderThatRefusesTheWriteSaysWhy)
     doc.m_pages[0]->m_copies = 2;
     EXPECT_EQ(KeepAndWait(), KeepOutcome::Written);
     EXPECT_EQ(Copies(OnDisk()), (std::vector<int32_t>{2}));
+}
+
+// A program folder the user may write but not list (mode 0300) cannot be
+// opened for its sync once the file is in place: the list still counts as
+// kept (a job start waits for it), and so does its removal.
+TEST_F(Keeper, AFolderThatMayBeWrittenButNotListedKeepsTheList)
+{
+    const testsupport::DroppedCaps asUser({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH});
+    if (::geteuid() == 0 && !asUser.ok()) GTEST_SKIP() << "cannot drop the DAC overrides";
+    keeper.Begin();  // the writer starts under the caps of this thread
+    fs::permissions(program.path(), fs::perms::owner_write | fs::perms::owner_exec);
+    Add(Auto, 3, u"a");
+    keeper.Keep();
+    const KeepOutcome written = keeper.Flush();
+    EXPECT_EQ(written.kind, KeepOutcome::Written) << std::strerror(written.error);
+    EXPECT_FALSE(keeper.Failing());
+    doc.DeleteAllPages();
+    keeper.Keep();
+    const KeepOutcome removed = keeper.Flush();
+    EXPECT_NE(removed.kind, KeepOutcome::Failed) << std::strerror(removed.error);
+    EXPECT_FALSE(keeper.Failing());
+    fs::permissions(program.path(), fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(File()));
 }
 
 TEST_F(Keeper, KeepReturnsWhileTheWriteIsUnderWayAndItsTicketWaitsForIt)

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +22,7 @@
 #include "model/FolderSync.h"
 #include "model/ProfileFile.h"
 #include "model/TaskFile.h"
+#include "tests/support/DroppedCaps.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -141,4 +145,41 @@ TEST_F(DurableWrite, TheFolderOfAPath)
     EXPECT_EQ(SyncFolderOf((folder.path() / "gone" / "x").string()), ENOENT);
     folder.Write("file", "");
     EXPECT_EQ(SyncFolderOf((folder.path() / "file" / "x").string()), ENOTDIR);
+}
+
+// A folder the user may write but not list (mode 0300) takes new files and
+// replacements, but cannot be opened for its sync: that is no failed write
+// (the export said "Permission denied", a save "replace failed", with both
+// files in place).
+TEST_F(DurableWrite, AFolderThatMayBeWrittenButNotListedTakesItsFilesWithoutAFailure)
+{
+    const fs::path locked = dir / "locked";
+    ASSERT_EQ(::mkdir(locked.c_str(), 0700), 0);
+    const fs::path exported = locked / "export.plt", tasks = locked / "jobs.orlattask";
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(exported.string(), "old", &error)) << error;
+    // Root meets the folder's permissions only without its DAC overrides.
+    const testsupport::DroppedCaps asUser({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH});
+    if (::geteuid() == 0 && !asUser.ok()) GTEST_SKIP() << "root cannot drop its DAC overrides here";
+    ASSERT_EQ(::chmod(locked.c_str(), 0300), 0);
+    struct Unlock {
+        const fs::path& p;
+        ~Unlock() { ::chmod(p.c_str(), 0700); }
+    } unlock{locked};
+    const int probe = ::open(locked.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (probe >= 0) {
+        ::close(probe);
+        GTEST_SKIP() << "this file system lets a 0300 folder be opened for reading";
+    }
+    ASSERT_EQ(errno, EACCES);
+
+    EXPECT_TRUE(WriteFileAtomically(exported.string(), "IN;PD1,1;", &error)) << error;
+    const std::vector<uint8_t> bytes(5000, 0x5A);
+    int why = -1;
+    EXPECT_EQ(WriteTaskBytes(tasks.string(), bytes, &why), TaskFileStatus::Ok);
+    EXPECT_EQ(why, 0) << std::strerror(why);
+    EXPECT_EQ(SyncFolderOf(tasks.string()), 0);  // as after an unlink there
+    ::chmod(locked.c_str(), 0700);
+    EXPECT_EQ(Slurp(exported), "IN;PD1,1;");
+    EXPECT_EQ(Slurp(tasks), std::string(bytes.begin(), bytes.end()));
 }

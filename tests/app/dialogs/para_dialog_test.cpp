@@ -322,7 +322,7 @@ TEST_F(DataDirDialog, ProgramFolderAndRootRefused)
     EXPECT_EQ(theSettings.DataDirMm, u"/old/one/");
 }
 
-TEST_F(DataDirDialog, TheOtherDataDirectoryOrOneInsideEitherIsRefusedInTheLanguageInUse)
+TEST_F(DataDirDialog, TheOtherDataDirectoryIsRefusedInTheLanguageInUseAndOneInsideEitherTaken)
 {
     const QString r = QString::fromStdString(root_);
     std::filesystem::create_directories(root_ + "/empty/inner");
@@ -335,13 +335,11 @@ TEST_F(DataDirDialog, TheOtherDataDirectoryOrOneInsideEitherIsRefusedInTheLangua
         QString chosen;
         int language;
         const char* says;
-    } cases[] = {
-        {r + "/empty", 0, "两个数据目录必须是不同的目录"},
-        {r + "/same/", 1, "must be two different folders"},
-        {r + "/empty/inner", 1, "neither inside the other"},
-        {r, 0, "也不能一个在另一个里面"},
+    } refused[] = {
+        {r + "/empty", 0, "两个数据目录必须是不同的目录："},
+        {r + "/same/", 1, "must be two different folders:"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : refused) {
         SCOPED_TRACE(c.chosen.toStdString());
         theSettings.Set(Slot::Language, c.language);
         shown.clear();
@@ -351,6 +349,17 @@ TEST_F(DataDirDialog, TheOtherDataDirectoryOrOneInsideEitherIsRefusedInTheLangua
         EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8(c.says))) << shown[0].text.toStdString();
         EXPECT_EQ(theSettings.DataDirMil, u"/old/two/");
         EXPECT_EQ(d.DirLink(2)->text(), "/old/two/");
+    }
+    // Inside the first, and around it: taken without a word (a scan never
+    // enters a sub-folder, so no file is taken twice).
+    for (const QString& chosen : {r + "/empty/inner", r}) {
+        SCOPED_TRACE(chosen.toStdString());
+        shown.clear();
+        folder = chosen;
+        QTest::mouseClick(d.Control(DataDir2), Qt::LeftButton);
+        EXPECT_EQ(QString::fromStdU16String(theSettings.DataDirMil), chosen + "/");
+        EXPECT_EQ(d.DirLink(2)->text(), chosen + "/");
+        EXPECT_TRUE(shown.empty()) << shown[0].text.toStdString();
     }
     // The first one is checked against the second the same way.
     folder = r + "/full";

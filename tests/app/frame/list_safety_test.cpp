@@ -120,7 +120,9 @@ TEST_F(CloseOnSim, ASignalWhileTheCloseAsksEndsInTheCloseAnAgreedOneMakes)
             frame->CloseFromSignal();
             return false;
         };
-        EXPECT_TRUE(frame->close());
+        // Refused, the close leaves the job waiting on the paused machine:
+        // the test ends here, and its teardown cancels the job.
+        ASSERT_TRUE(frame->close()) << "the signal did not answer the close's question";
         ASSERT_EQ(questions.size(), 1);
         EXPECT_EQ(theSettings.Get(Slot::Quitting), 1);
         EXPECT_EQ(g_pSendJobThread, nullptr);
