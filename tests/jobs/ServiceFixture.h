@@ -1,14 +1,12 @@
 // Guards job-service tests against a link, a sending thread, a watched folder or settings left over from the test before.
 #pragma once
-// The job service without a window: a recording observer, the sending
-// thread's reports brought to the test's thread as the window's hub brings
-// them to the UI thread (the thread waits until its report has run), and the
-// simulated machine over loopback TCP.
+// The job service without a window: a recording observer, the service's
+// thread played by the test's (woken as the window's hub wakes the UI
+// thread), and the simulated machine over loopback TCP.
 #include <netinet/in.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -45,72 +43,30 @@ struct Told : CJobServiceObserver {
     std::string LastNote() const { return notes.empty() ? std::string() : ToUtf8(notes.back().text); }
 };
 
-// The sending thread's reports, each run on the test's thread by Deliver()
-// while the sender waits; once closed they return at once, as the hub's do
-// once the program quits.
-class Mailbox : public CJobObserver {
+// The service's wake: any thread asks, the test's thread waits a few
+// milliseconds for it between its rounds.
+class Wakeup {
 public:
-    explicit Mailbox(CJobObserver& to) : m_to(to) {}
-    void BandSent(int32_t band, int result, int32_t bytes) override
+    void Wake()
     {
-        Post([=, this] { m_to.BandSent(band, result, bytes); });
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_woken = true;
+        }
+        m_cv.notify_all();
     }
-    void CutPassSent(int32_t pass, int32_t records, int result) override
-    {
-        Post([=, this] { m_to.CutPassSent(pass, records, result); });
-    }
-    void LastStepSent() override
-    {
-        Post([this] { m_to.LastStepSent(); });
-    }
-    void Message(const char* key, const std::u16string& text) override
-    {
-        Post([k = std::string(key != nullptr ? key : ""), text, this] { m_to.Message(k.c_str(), text); });
-    }
-    void JobFinished(int result) override
-    {
-        Post([=, this] { m_to.JobFinished(result); });
-    }
-    // Runs what has arrived; waits up to ms for the first.
-    void Deliver(int ms = 20)
+    void Wait(int ms)
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return !m_posted.empty(); });
-        while (!m_posted.empty()) {
-            auto f = std::move(m_posted.front());
-            m_posted.pop_front();
-            lock.unlock();
-            f();
-            lock.lock();
-            ++m_done;
-            m_cv.notify_all();
-        }
-    }
-    void Close()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_closed = true;
-        m_cv.notify_all();
+        m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_woken; });
+        m_woken = false;
     }
 
 private:
-    void Post(std::function<void()> f)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        if (m_closed) return;
-        m_posted.push_back(std::move(f));
-        const uint64_t mine = m_done + m_posted.size();
-        m_cv.notify_all();
-        m_cv.wait(lock, [&] { return m_closed || m_done >= mine; });
-    }
-
-    CJobObserver& m_to;
-    // All below under m_lock: the sending thread posts, the test's thread delivers.
+    // Guards m_woken: set by any thread, cleared by the test's.
     std::mutex m_lock;
     std::condition_variable m_cv;
-    std::deque<std::function<void()>> m_posted;
-    uint64_t m_done = 0;
-    bool m_closed = false;
+    bool m_woken = false;
 };
 
 class ServiceTest : public ::testing::Test {
@@ -120,12 +76,12 @@ protected:
         UseProgramFolder(program);
         SetDefaultMachineParams();
         service.SetObserver(&told);
-        service.SetReportsTo(&mailbox);
+        service.SetWake([this] { wake.Wake(); });
         service.Begin();
     }
     void TearDown() override
     {
-        mailbox.Close();
+        service.Runner().Close();
         if (g_pSendJobThread) {
             g_pSendJobThread->Join();
             g_pSendJobThread.reset();
@@ -159,7 +115,8 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
             service.StartTick();
-            mailbox.Deliver();
+            service.Drain();
+            wake.Wait(20);
         }
         return true;
     }
@@ -175,10 +132,11 @@ protected:
 
     SettingsGuard guard;
     TempDir program;
+    Wakeup wake;
     CJobService service;
-    COrlatCenterDoc& doc = service.Doc();
+    const COrlatCenterDoc& doc = service.Doc();
+    CJobList& list = service.List();
     Told told;
-    Mailbox mailbox{service};
     CMachineSim sim;
     bool machine = false;
 };

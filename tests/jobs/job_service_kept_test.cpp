@@ -56,7 +56,7 @@ TEST_F(ServiceKept, TheDiskHoldsEachStartAndEachMadeCopyBeforeTheMachineHearsOfI
         std::lock_guard<std::mutex> l(lock);
         (u.bytes[1] == LinkCommand::JobStart ? atStart : atEnd).push_back(std::move(bytes));
     });
-    doc.m_pages.push_back(SquareJob(Auto, 4000, u"/m/two.plt", 2));
+    list.Add(SquareJob(Auto, 4000, u"/m/two.plt", 2));
     ASSERT_TRUE(RunUntil([&] { return doc.m_pages[0]->m_state == Done && ThreadGone(); }));
     sim.SetUnitHook({});
     // A started job is kept as Manual: a kill never sends it again by itself.
@@ -71,8 +71,8 @@ TEST_F(ServiceKept, AListThatCannotBeSavedRefusesTheJobBeforeTheMachineHearsOfIt
 {
     StartMachine();
     theSettings.SetPath(Slot::LastTaskPath, FromUtf8(program.Path() + "gone/last2107.orlattask"));
-    doc.m_pages.push_back(SquareJob(Auto, 4000, u"/m/refused.plt"));
-    doc.m_pages.push_back(SquareJob(Auto, 4000, u"/m/waits.plt"));
+    list.Add(SquareJob(Auto, 4000, u"/m/refused.plt"));
+    list.Add(SquareJob(Auto, 4000, u"/m/waits.plt"));
     ASSERT_TRUE(RunUntil([&] { return doc.m_pages[0]->m_state == Manual && ThreadGone(); }));
     EXPECT_EQ(sim.WithMachine([](CSimMachine& m) { return m.jobs; }), 0);
     EXPECT_EQ(States(doc.m_pages), (std::vector<int32_t>{Manual, Manual}));
@@ -94,13 +94,13 @@ TEST_F(ServiceKept, ACountedCopyIsNotCountedAgainAtItsEndAndAFailedEndGivesItBac
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
-        doc.DeleteAllPages();
-        doc.m_pages.push_back(SquareJob(Printing, 4000, u"/m/two.plt", 2));
-        service.LastStepSent();
+        list.DeleteAll();
+        list.Add(SquareJob(Printing, 4000, u"/m/two.plt", 2));
+        service.Runner().LastStepSent();
         ASSERT_TRUE(OnDisk());
         EXPECT_EQ(StatesOnDisk(), (std::vector<int32_t>{Manual}));
         EXPECT_EQ(doc.m_pages[0]->m_copies, 1);
-        service.JobFinished(c.result);
+        service.Runner().JobFinished(c.result);
         EXPECT_EQ((Kept{doc.m_pages[0]->m_state, doc.m_pages[0]->m_copies}), c.inList);
         ASSERT_TRUE(OnDisk());
         PageList pages;
@@ -121,9 +121,9 @@ TEST_F(ServiceKept, TheCloseTakesTheThreadsLastReportBeforeItSaves)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moment);
         StartMachine();
-        doc.DeleteAllPages();
-        doc.m_pages.push_back(SquareJob(Auto, c.copyMade ? 4000 : 40000, u"/m/job.plt"));
-        doc.m_pages.push_back(SquareJob(Auto, 4000, u"/m/waits.plt"));
+        list.DeleteAll();
+        list.Add(SquareJob(Auto, c.copyMade ? 4000 : 40000, u"/m/job.plt"));
+        list.Add(SquareJob(Auto, 4000, u"/m/waits.plt"));
         if (c.copyMade) {
             ASSERT_TRUE(RunUntil([&] { return doc.m_pages[0]->m_state == Done; }));
         } else {
@@ -132,9 +132,9 @@ TEST_F(ServiceKept, TheCloseTakesTheThreadsLastReportBeforeItSaves)
             sim.WithMachine([](CSimMachine& m) { m.state = MachineState::Paused; });
         }
         service.SetClosing(true);
-        EXPECT_TRUE(service.CancelJobForClose([&] { mailbox.Deliver(5); }));
+        EXPECT_TRUE(service.CancelJobForClose([&] { service.Drain(); wake.Wait(5); }));
         EXPECT_TRUE(ThreadGone());
-        EXPECT_EQ(service.SaveForClose([&] { mailbox.Deliver(5); }).kind, KeepOutcome::Written);
+        EXPECT_EQ(service.SaveForClose([&] { service.Drain(); wake.Wait(5); }).kind, KeepOutcome::Written);
         const SimJob rec = sim.WithMachine([](CSimMachine& m) { return m.job; });
         EXPECT_EQ(rec.finished, c.copyMade);
         EXPECT_EQ(rec.aborted, !c.copyMade);

@@ -39,8 +39,9 @@ TEST_F(ServiceTest, ADroppedFileIsListedKeptAndShownBeforeTheNextScan)
 TEST_F(ServiceTest, AJobOfTwoCopiesGoesToTheMachineTwiceAndEndsDoneOnDisk)
 {
     StartMachine();
-    doc.m_pages.push_back(SquareJob(Auto, 4000, u"/m/two.plt", 2));
-    doc.m_pages.push_back(SquareJob(Manual, 4000, u"/m/waits.plt"));
+    list.Add(SquareJob(Auto, 4000, u"/m/two.plt", 2));
+    list.Add(SquareJob(Manual, 4000, u"/m/waits.plt"));
+    told = {};
     ASSERT_TRUE(RunUntil([&] { return doc.m_pages[0]->m_state == Done && g_pSendJobThread == nullptr; }));
     EXPECT_EQ(sim.JobsEnded(), 2);
     EXPECT_EQ(doc.m_pages[0]->m_copies, 0);
@@ -55,8 +56,8 @@ TEST_F(ServiceTest, AJobOfTwoCopiesGoesToTheMachineTwiceAndEndsDoneOnDisk)
 TEST_F(ServiceTest, AJobTheMachineDropsGoesBackToManualWithTheWaitingJobsAndSaysWhich)
 {
     StartMachine("drop-after-bands=1");
-    doc.m_pages.push_back(SquareJob(Auto, 40000, u"/m/dropped.plt"));
-    doc.m_pages.push_back(SquareJob(Auto, 4000, u"/m/next.plt"));
+    list.Add(SquareJob(Auto, 40000, u"/m/dropped.plt"));
+    list.Add(SquareJob(Auto, 4000, u"/m/next.plt"));
     ASSERT_TRUE(RunUntil([&] { return doc.m_pages[0]->m_state == Manual && g_pSendJobThread == nullptr; }));
     EXPECT_EQ(States(doc.m_pages), (std::vector<int32_t>{Manual, Manual}));
     EXPECT_EQ(StatesOnDisk(), (std::vector<int32_t>{Manual, Manual}));
@@ -69,11 +70,11 @@ TEST_F(ServiceTest, AJobTheMachineDropsGoesBackToManualWithTheWaitingJobsAndSays
 
 TEST_F(ServiceTest, TheSendingThreadsMessageIsABoxAndNamesTheCause)
 {
-    doc.m_pages.push_back(SquareJob(Printing, 4000, u"/m/wide.plt"));
+    list.Add(SquareJob(Printing, 4000, u"/m/wide.plt"));
     WorkPage.m_strFileName = u"/m/wide.plt";
-    service.Message("WidthExceeded", u"too wide");
+    service.Runner().Message("WidthExceeded", u"too wide");
     g_pSendJobThread.reset();
-    service.JobFinished(2);
+    service.Runner().JobFinished(2);
     ASSERT_EQ(told.notes.size(), 2u);
     EXPECT_TRUE(told.notes[0].box);
     EXPECT_NE(ToUtf8(told.notes[1].text).find("bigger than machine width"), std::string::npos)
@@ -199,7 +200,7 @@ TEST_F(ServiceTest, AJobWhoseCutPassCannotFitIsRefusedBeforeItsStartAndTheNoteNa
     cut->CalcBoundRect();
     job->m_curves.push_back(std::move(cut));
     job->CalcPageBounds();
-    doc.m_pages.push_back(std::move(job));
+    list.Add(std::move(job));
     ASSERT_TRUE(RunUntil([&] { return doc.m_pages[0]->m_state == Manual && g_pSendJobThread == nullptr; }));
     // The link thread's polls only: no job start, no band, no knife pass, no end.
     for (const SimUnit& u : sim.Received()) {

@@ -145,7 +145,7 @@ TEST_F(Keeper, EditsOfAJobChangeTheSignature)
         {"ink deleted", [&] { page.DeleteInkCurves(); }},
         {"start position", [&] { page.m_startPos = 12; }},
         {"renamed", [&] { page.m_strFileName = u"b"; }},
-        {"an edit the document counts", [&] { doc.NoteChange(); }},
+        {"an edit the document counts", [&] { doc.UncheckAllPages(); }},  // nothing was checked: only the count moves
     };
     for (const auto& [what, edit] : edits) {
         const uint64_t before = CLastTaskKeeper::Signature(doc);

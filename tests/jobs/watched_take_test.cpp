@@ -180,7 +180,8 @@ TEST_F(WatchedTake, AStartDeletesWhatTheSavedListHoldsAndTakesWhatNeverReachedIt
             next.Scanner().nowNs = [this] { return clock; };
             next.Begin();
             Polls(next, 6);
-            next.KeepNow();
+            next.List().Keep();
+            next.Keeper().Flush();
             EXPECT_EQ(NamesOnDisk(), c.listed);
             EXPECT_EQ(next.Doc().m_pages.size(), c.listed.size());
         }
@@ -233,9 +234,9 @@ TEST_F(WatchedTake, WhileTheListCannotBeSavedNoFileIsTakenAndTheStatusBarSaysWhy
     if (::geteuid() == 0 && !asUser.ok()) GTEST_SKIP() << "cannot give up the permission overrides";
     const std::string folder = program.Path();
     const auto editList = [&](const char16_t* name) {
-        doc.m_pages.push_back(Job(Manual));
-        doc.m_pages.back()->m_strFileName = name;
-        service.ListEdited();
+        auto job = Job(Manual);
+        job->m_strFileName = name;
+        list.Add(std::move(job));
         service.Keeper().Flush();  // the writer's failure is known once it has tried
     };
     const struct Case {

@@ -6,6 +6,7 @@
 #include "app/controlbar/BarControls.h"
 #include "app/controlbar/BarDecisions.h"
 #include "app/controlbar/JogHold.h"
+#include "jobs/StartButton.h"
 #include "model/Page.h"
 
 namespace {

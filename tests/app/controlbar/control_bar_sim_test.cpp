@@ -38,7 +38,6 @@ protected:
         KeyQueueClear();
         linkThread = std::thread([] { CommPollThread(); });
         bar = std::make_unique<CMyDlgBar>();
-        bar->SetJobSource([] { return std::vector<COnePage*>{}; }, [] { return false; });
         bar->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
         ASSERT_TRUE(WaitText(QStringLiteral("准备就绪"))) << bar->StateField()->text().toStdString();

@@ -14,7 +14,9 @@
 #include "app/controlbar/BarControls.h"
 #include "app/controlbar/BarIcons.h"
 #include "app/controlbar/ControlBar.h"
-#include "jobs/OrlatCenterDoc.h"
+#include "jobs/JobList.h"
+#include "jobs/StartButton.h"
+#include "link/LinkState.h"
 #include "model/Page.h"
 #include "tests/app/controlbar/BarFixture.h"
 #include "widgets/ButtonNolt.h"
@@ -30,7 +32,9 @@ protected:
         KeyQueueClear();
         moment.Apply();
         bar = std::make_unique<CMyDlgBar>();
-        bar->SetJobSource([this] { return Pages(); }, [this] { return jobRunning; });
+        list.SetObserver(&told);
+        // As the frame wires it: the press goes to the job list's start.
+        bar->SetStartWork([this] { PressStart(list, jobRunning, MachineStatus.load()); });
         bar->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
         bar->activateWindow();
@@ -64,21 +68,25 @@ protected:
     void Release(int id) { QTest::mouseRelease(B(id), Qt::LeftButton, {}, B(id)->rect().center()); }
     void Click(int id) { QTest::mouseClick(B(id), Qt::LeftButton, {}, B(id)->rect().center()); }
 
-    std::vector<COnePage*> Pages()
-    {
-        std::vector<COnePage*> v;
-        for (auto& p : jobs) v.push_back(p.get());
-        return v;
-    }
     void AddJob(int32_t state)
     {
-        jobs.push_back(std::make_unique<COnePage>());
-        jobs.back()->m_state = state;
+        auto job = std::make_unique<COnePage>();
+        job->m_state = state;
+        list.Add(std::move(job));
     }
+    int32_t State(int i) const { return list.At(i)->m_state; }
 
+    // How often the list told its window it changed.
+    struct Changes : CJobServiceObserver {
+        int count = 0;
+        void ListChanged(int) override { ++count; }
+        void JobProgress(int) override {}
+        void MachineChanged() override {}
+        void Noted(const JobNote&) override {}
+    } told;
+    CJobList list;
     BarMoment moment;
     std::unique_ptr<CMyDlgBar> bar;
-    std::vector<std::unique_ptr<COnePage>> jobs;
     bool jobRunning = false;
 };
 
@@ -264,22 +272,16 @@ TEST_F(ControlBarTest, ButtonsActOnlyInTheirState)
 
 TEST_F(ControlBarTest, StartTurnsTheFirstManualJobAuto)
 {
-    // The program's own source: the document's job list.
-    COrlatCenterDoc doc;
-    for (int32_t st : {JobState::Done, JobState::Manual, JobState::Manual}) {
-        doc.m_pages.push_back(std::make_unique<COnePage>());
-        doc.m_pages.back()->m_state = st;
-    }
-    bar->SetJobSource(nullptr, [this] { return jobRunning; });
-    QSignalSpy changed(bar.get(), &CMyDlgBar::jobListChanged);
+    for (int32_t st : {JobState::Done, JobState::Manual, JobState::Manual}) AddJob(st);
+    told.count = 0;
     Click(BarControl::Start);
-    EXPECT_EQ(doc.m_pages[0]->m_state, JobState::Done);
-    EXPECT_EQ(doc.m_pages[1]->m_state, JobState::Auto);
-    EXPECT_EQ(doc.m_pages[2]->m_state, JobState::Manual);
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(State(0), JobState::Done);
+    EXPECT_EQ(State(1), JobState::Auto);
+    EXPECT_EQ(State(2), JobState::Manual);
+    EXPECT_EQ(told.count, 1);
     Click(BarControl::Start);
-    EXPECT_EQ(doc.m_pages[2]->m_state, JobState::Manual);
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(State(2), JobState::Manual);
+    EXPECT_EQ(told.count, 1);
     EXPECT_EQ(DrainKeyQueue(), (Codes{0, 0}));
 }
 
@@ -292,7 +294,7 @@ TEST_F(ControlBarTest, StartResumesAPausedJob)
     Tick(With(4));
     Click(BarControl::Start);
     EXPECT_EQ(DrainKeyQueue(), (Codes{0, 12}));
-    EXPECT_EQ(jobs[1]->m_state, JobState::Manual);
+    EXPECT_EQ(State(1), JobState::Manual);
 }
 
 }  // namespace

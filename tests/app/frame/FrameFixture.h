@@ -67,7 +67,8 @@ protected:
     SettingsGuard guard;
     TempDir program;
     CJobService service;
-    COrlatCenterDoc& doc = service.Doc();
+    const COrlatCenterDoc& doc = service.Doc();
+    CJobList& list = service.List();
     std::unique_ptr<CMainFrame> frame;
     QStringList messages, questions;
     bool answer = true;

@@ -39,12 +39,12 @@ protected:
     void Start(int language, int eth)
     {
         frame.reset();
-        doc.m_pages.clear();
+        list.DeleteAll();
         auto page = std::make_unique<COnePage>();
         testsupport::AddCurve(*page, {{0, 0}, {8000, 8000}});
         testsupport::AddCurve(*page, {{0, 8000}, {8000, 0}}, CurveKind::Cut);
         page->CalcPageBounds();
-        doc.m_pages.push_back(std::move(page));
+        list.Add(std::move(page));
         theSettings.Set(Slot::Language, language);
         theSettings.Set(Slot::ConnectViaEth, eth);
         frame = std::make_unique<CMainFrame>(service);

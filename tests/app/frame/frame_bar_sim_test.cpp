@@ -66,8 +66,8 @@ TEST_F(FrameBarOnSim, AJobRunsFromTheBarAloneAndALanguageChangeWaits)
 {
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-    doc.m_pages.push_back(BigJob(Manual));
-    doc.m_pages.push_back(Job(Manual));
+    list.Add(BigJob(Manual));
+    list.Add(Job(Manual));
     frame->StartWorkers();
     ASSERT_TRUE(WaitText(QStringLiteral("准备就绪"))) << Text();
 

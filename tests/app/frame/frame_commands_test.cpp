@@ -152,8 +152,8 @@ TEST_F(FrameCommands, PageKeysZoomWithinTheLimitsWhereverTheFocusIs)
 
 TEST_F(FrameCommands, ArrowsPanThePreviewOnlyWhileItHasTheFocus)
 {
-    doc.m_pages.push_back(Job(JobState::Manual));
-    doc.m_pages.push_back(Job(JobState::Manual));
+    list.Add(Job(JobState::Manual));
+    list.Add(Job(JobState::Manual));
     frame->ListView()->RefreshJobList();
     theDispSet.m_scrollX = 0;
     theDispSet.m_scrollY = 0;

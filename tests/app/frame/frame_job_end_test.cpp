@@ -36,8 +36,8 @@ protected:
 
 TEST_F(FrameJobEnd, AListRefreshThatFailsAtTheEndStillLetsTheNextJobStart)
 {
-    doc.m_pages.push_back(SquareJob(Auto, 400, u"first.plt"));
-    doc.m_pages.push_back(SquareJob(Auto, 400, u"second.plt"));
+    list.Add(SquareJob(Auto, 400, u"first.plt"));
+    list.Add(SquareJob(Auto, 400, u"second.plt"));
     RecordNotes();
     FrameViews& views = frame->Views();
     const std::function<void()> refresh = views.refreshList;
@@ -65,8 +65,8 @@ TEST_F(FrameJobEnd, AListRefreshThatFailsAtTheEndStillLetsTheNextJobStart)
 
 TEST_F(FrameJobEndLinkDrops, AJobCutShortByTheLinkIsNamedOnceInTheStatusBar)
 {
-    doc.m_pages.push_back(SquareJob(Auto, 40000, u"/markers/PlotDirMm/big.plt"));
-    doc.m_pages.push_back(SquareJob(Auto, 400, u"next.plt"));
+    list.Add(SquareJob(Auto, 40000, u"/markers/PlotDirMm/big.plt"));
+    list.Add(SquareJob(Auto, 400, u"next.plt"));
     RecordNotes();
     frame->StartWorkers();
     ASSERT_TRUE(PumpUntil([&] { return doc.m_pages[0]->m_state == Manual; }, 20000))
@@ -83,7 +83,7 @@ TEST_F(FrameJobEndLinkDrops, AJobCutShortByTheLinkIsNamedOnceInTheStatusBar)
 TEST_F(FrameJobEnd, TheThreadsMessageIsRepeatedInTheLanguageOfNow)
 {
     // Wider than the machine: refused at the start, with the thread's message.
-    doc.m_pages.push_back(SquareJob(Auto, 120000, u"wide.plt"));
+    list.Add(SquareJob(Auto, 120000, u"wide.plt"));
     RecordNotes();
     MachineStatus = MachineState::Ready;
     frame->Service().StartTick();  // the thread takes English from the settings now

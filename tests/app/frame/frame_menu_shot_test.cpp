@@ -89,8 +89,8 @@ TEST_F(FrameMenuShot, DISABLED_Child)
         if (language != 0) {
             ASSERT_TRUE(translations.Install(language, QStringLiteral(ORLAT_TEST_QM_DIR)));
         }
-        doc.m_pages.clear();
-        doc.m_pages.push_back(Job(JobState::Manual));
+        list.DeleteAll();
+        list.Add(Job(JobState::Manual));
         frame = std::make_unique<CMainFrame>(service);
         frame->move(0, 0);
         frame->resize(1000, 680);

@@ -28,8 +28,9 @@ protected:
         FrameFixture::SetUp();
         theSettings.Set(Slot::AutoStart, 0);  // no machine here: nothing starts
         for (const char16_t* n : {u"old1.plt", u"old2.plt"}) {
-            doc.m_pages.push_back(Job(Manual));
-            doc.m_pages.back()->m_strFileName = n;
+            auto job = Job(Manual);
+            job->m_strFileName = n;
+            list.Add(std::move(job));
         }
     }
     // A marker dropped into the watched folder, settled (its writer long gone).
@@ -126,8 +127,9 @@ TEST_F(FrameQuestions, ATaskFileReplacesOnlyTheListTheDialogWasOpenedOver)
     EXPECT_TRUE(messages.isEmpty());
 
     // A file that cannot be read changes nothing, the newcomer included.
-    doc.m_pages.insert(doc.m_pages.begin(), Job(Manual));
-    doc.m_pages.front()->m_strFileName = u"front.plt";
+    auto front = Job(Manual);
+    front->m_strFileName = u"front.plt";
+    list.MoveToFront(list.Add(std::move(front)));
     chosen = QString::fromStdString(program.File("bad.orlattask"));
     frame->Action(framecmd::kOpenTaskFile)->trigger();
     EXPECT_EQ(Names(), (std::vector<std::string>{"front.plt", "saved.plt", "first.plt", "second.plt"}));

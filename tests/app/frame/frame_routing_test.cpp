@@ -36,7 +36,7 @@ protected:
 
 TEST_F(FrameRouting, EveryFileCommandIsTheTablesAndReachesItsHandler)
 {
-    doc.m_pages.push_back(Job(JobState::Manual));  // the test files ask only over a list
+    list.Add(Job(JobState::Manual));  // the test files ask only over a list
     struct Case {
         uint16_t id;
         const char* asks;  // how the first question starts

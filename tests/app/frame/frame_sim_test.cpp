@@ -17,8 +17,8 @@ class FrameOnSim : public FrameSimFixture {};
 
 TEST_F(FrameOnSim, TwoCopiesPrintTwiceThenDone)
 {
-    doc.m_pages.push_back(Job(Manual));
-    doc.m_pages.push_back(Job(Auto, 2));
+    list.Add(Job(Manual));
+    list.Add(Job(Auto, 2));
     frame->StartWorkers();
     // Done as its last copy is counted, ended once the machine has the end command.
     ASSERT_TRUE(PumpUntil([&] { return doc.m_pages[1]->m_state == Done && g_pSendJobThread == nullptr; }, 20000))
@@ -39,9 +39,9 @@ TEST_F(FrameOnSim, LinkLostMidJobTurnsAutoJobsManual)
     big->m_curves[0]->m_points = {{0, 0}, {40000, 0}, {40000, 40000}, {0, 40000}, {0, 0}};
     big->m_curves[0]->CalcBoundRect();
     big->CalcPageBounds();
-    doc.m_pages.push_back(std::move(big));
-    doc.m_pages.push_back(Job(Auto));
-    doc.m_pages.push_back(Job(Done, 0));
+    list.Add(std::move(big));
+    list.Add(Job(Auto));
+    list.Add(Job(Done, 0));
     frame->StartWorkers();
     ASSERT_TRUE(PumpUntil([&] { return doc.m_pages[0]->m_state == Manual; }, 20000))
         << "state " << doc.m_pages[0]->m_state;
@@ -85,8 +85,8 @@ private:
 
 TEST_F(FrameOnSim, NoNewJobBeforeTheLastJobsEndIsHandled)
 {
-    doc.m_pages.push_back(Job(Printing));
-    doc.m_pages.push_back(Job(Auto));
+    list.Add(Job(Printing));
+    list.Add(Job(Auto));
     HeldLastReport sender;
     ASSERT_EQ(StartPlot(*doc.m_pages[0], sender, frame->Service().jobLink), 0);
     sender.WaitReached();
@@ -98,7 +98,7 @@ TEST_F(FrameOnSim, NoNewJobBeforeTheLastJobsEndIsHandled)
     EXPECT_FALSE(WorkPage.m_curves.empty());  // still the old job's
 
     sender.Release();
-    frame->Service().JobFinished(1);
+    frame->Service().Runner().JobFinished(1);
     EXPECT_EQ(States(doc.m_pages), (std::vector<int32_t>{Done, Auto}));
     EXPECT_EQ(g_pSendJobThread, nullptr);
     MachineStatus = MachineState::Ready;
@@ -111,7 +111,7 @@ TEST_F(FrameOnSim, NoNewJobBeforeTheLastJobsEndIsHandled)
 TEST_F(FrameOnSim, CloseWhileAJobRunsAsksAndCancelKeepsEverything)
 {
     frame->show();
-    doc.m_pages.push_back(Job(Printing));
+    list.Add(Job(Printing));
     HeldLastReport sender;
     ASSERT_EQ(StartPlot(*doc.m_pages[0], sender, frame->Service().jobLink), 0);
     sender.WaitReached();
@@ -123,6 +123,6 @@ TEST_F(FrameOnSim, CloseWhileAJobRunsAsksAndCancelKeepsEverything)
     EXPECT_EQ(theSettings.Get(Slot::Quitting), 0);
     EXPECT_FALSE(std::filesystem::exists(LastTaskPath()));
     sender.Release();
-    frame->Service().JobFinished(1);
+    frame->Service().Runner().JobFinished(1);
     EXPECT_EQ(doc.m_pages[0]->m_state, Done);
 }

@@ -1,9 +1,9 @@
-// Guards a list edit the last-task file misses: each command of the preview,
-// the job list, the control bar and the File menu, run through the real
-// window, must reach the kept file at the keeper's next look (one period of
-// its clock), read back through the task-file reader. An edit of curves in
-// place that nobody counts (a NoteChange left out) keeps the old list on
-// disk, and a kill then brings it back.
+// Guards a list edit the last-task file misses or lags: each command of the
+// preview, the job list, the control bar and the File menu, run through the
+// real window, must have handed the list to the writer when it returns (no
+// clock of the keeper in between), read back through the task-file reader.
+// An edit of curves in place that nobody counts keeps the old list on disk,
+// and a kill then brings it back.
 #include <QHeaderView>
 #include <QMenu>
 #include <QTest>
@@ -78,7 +78,7 @@ protected:
     // neither name nor time order.
     void FillList()
     {
-        doc.DeleteAllPages();
+        list.DeleteAll();
         auto marker = std::make_unique<COnePage>();
         marker->m_state = Manual;
         marker->m_strFileName = u"/m/m.plt";
@@ -89,13 +89,15 @@ protected:
         marker->CalcPageBounds();
         marker->CalcInkExtents();
         marker->CalcCutExtents();
-        doc.m_pages.push_back(std::move(marker));
-        doc.m_pages.push_back(Job(Manual));
-        doc.m_pages.back()->m_strFileName = u"/m/z.plt";
-        doc.m_pages.back()->m_time = 100;
-        doc.m_pages.push_back(Job(Done, 0));
-        doc.m_pages.back()->m_strFileName = u"/m/d.plt";
-        doc.m_pages.back()->m_time = 200;
+        list.Add(std::move(marker));
+        auto small = Job(Manual);
+        small->m_strFileName = u"/m/z.plt";
+        small->m_time = 100;
+        list.Add(std::move(small));
+        auto done = Job(Done, 0);
+        done->m_strFileName = u"/m/d.plt";
+        done->m_time = 200;
+        list.Add(std::move(done));
         frame->ListView()->RefreshJobList();
         frame->PreviewView()->SetCurrentPage(0);
     }
@@ -159,14 +161,14 @@ protected:
 
 }  // namespace
 
-TEST_F(ListEditKeep, EveryEditCommandReachesTheKeptFileAtTheKeepersNextLook)
+TEST_F(ListEditKeep, EveryEditCommandHandsTheListToTheWriterWithinTheCommand)
 {
     using F = std::remove_pointer_t<decltype(this)>;  // the test itself: its fixture's members are in reach
     struct Case {
         const char* name;
         std::function<void(F&)> run;
+        bool stored = true;  // the change is in the task file (else only the list's signature)
     };
-    // The start position is not in the task file: its command has nothing to keep.
     const Case cases[] = {
         // The preview's menu 151 on job 0 (selection is not stored: set here).
         {"outlines", [](F& f) { f.PreviewMenu(3200); }},
@@ -216,6 +218,13 @@ TEST_F(ListEditKeep, EveryEditCommandReachesTheKeptFileAtTheKeepersNextLook)
              f.ListMenu(1, JobCmd::ChangeCopies);
          }},
         {"to the front", [](F& f) { f.ListMenu(2, JobCmd::MoveToFront); }},
+        // Not in the task file, but a change of the list all the same.
+        {"start position",
+         [](F& f) {
+             f.numberAnswer = 50;
+             f.ListMenu(1, JobCmd::ChangeStartPos);
+         },
+         false},
         {"delete Done jobs", [](F& f) { f.ListMenu(0, JobCmd::DeleteDone); }},
         {"delete rows", [](F& f) { f.ListMenu(1, JobCmd::DeleteSelected); }},
         {"Delete key in the list",
@@ -255,22 +264,25 @@ TEST_F(ListEditKeep, EveryEditCommandReachesTheKeptFileAtTheKeepersNextLook)
              f.frame->Action(framecmd::kOpenTaskFile)->trigger();
          }},
     };
+    CLastTaskKeeper& keeper = frame->Service().Keeper();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FillList();
-        frame->Service().KeepNow();
         ASSERT_TRUE(OnDiskNow()) << "the file before the edit";
         ASSERT_EQ(OnDisk(), Stored(doc.m_pages)) << "the file before the edit";
         const std::string before = Stored(doc.m_pages);
+        const KeepTicket handed = keeper.Ticket();
         c.run(*this);
         if (HasFatalFailure()) return;
-        QApplication::processEvents();
-        ASSERT_NE(Stored(doc.m_pages), before) << "the command changed nothing the file holds";
-        // What the keeper's clock does once a period.
-        frame->Service().KeepTick();
+        // No clock and no event in between: the command itself handed the
+        // list to the writer.
+        if (c.stored) {
+            ASSERT_NE(Stored(doc.m_pages), before) << "the command changed nothing the file holds";
+        }
+        EXPECT_NE(keeper.Ticket(), handed) << "the command did not hand the list to the writer";
         ASSERT_TRUE(OnDiskNow());
         EXPECT_EQ(OnDisk(), Stored(doc.m_pages));
         numberAnswer.reset();
-        doc.UncheckAllPages();
+        list.Check({});
     }
 }

@@ -21,7 +21,7 @@ protected:
         big->m_curves[0]->m_points = {{0, 0}, {40000, 0}, {40000, 40000}, {0, 40000}, {0, 0}};
         big->m_curves[0]->CalcBoundRect();
         big->CalcPageBounds();
-        doc.m_pages.push_back(std::move(big));
+        list.Add(std::move(big));
     }
     bool MachineInJobWithBands()
     {
@@ -56,7 +56,7 @@ TEST_F(CloseOnSim, ACloseAgreedDuringAJobCancelsItAndLeavesTheMachineFree)
             sim.SetFaults(f);
         }
         AddBigJob();
-        doc.m_pages.push_back(Job(Auto));
+        list.Add(Job(Auto));
         frame->show();
         frame->StartWorkers();
         ASSERT_TRUE(PumpUntil([&] { return MachineInJobWithBands(); }, 20000));
@@ -73,7 +73,7 @@ TEST_F(CloseOnSim, ACloseAgreedDuringAJobCancelsItAndLeavesTheMachineFree)
 
         // The next case on a fresh frame.
         frame.reset();
-        doc.DeleteAllPages();
+        list.DeleteAll();
         std::filesystem::remove(LastTaskPath());
         questions.clear();
         sim.SetFaults(SimFaults{});
@@ -105,7 +105,7 @@ TEST_F(CloseOnSim, ASignalWhileTheCloseAsksEndsInTheCloseAnAgreedOneMakes)
         if (c.failSave) {
             theSettings.SetPath(Slot::LastTaskPath, FromUtf8(program.Path() + "gone/last2107.orlattask"));
             frame->Service().Begin();
-            doc.m_pages.push_back(Job(Manual));
+            list.Add(Job(Manual));
         }
         if (c.job) {
             AddBigJob();
@@ -136,7 +136,7 @@ TEST_F(CloseOnSim, ASignalWhileTheCloseAsksEndsInTheCloseAnAgreedOneMakes)
                 << frame->CloseFailure().toStdString();
         }
         frame.reset();
-        doc.DeleteAllPages();
+        list.DeleteAll();
         questions.clear();
         theSettings.Set(Slot::Quitting, 0);
         frame = std::make_unique<CMainFrame>(service);
@@ -149,7 +149,7 @@ TEST_F(CloseOnSim, ASignalWhileTheCloseAsksEndsInTheCloseAnAgreedOneMakes)
 TEST_F(CloseOnSim, ACloseThatCannotSaveAndIsRefusedRunsOnAsBefore)
 {
     theSettings.SetPath(Slot::LastTaskPath, FromUtf8(program.Path() + "gone/last2107.orlattask"));
-    doc.m_pages.push_back(Job(Auto));
+    list.Add(Job(Auto));
     frame->show();
     sim.WithMachine([](CSimMachine& m) { m.state = MachineState::Paused; });  // busy: the job waits
     frame->StartWorkers();
@@ -163,7 +163,7 @@ TEST_F(CloseOnSim, ACloseThatCannotSaveAndIsRefusedRunsOnAsBefore)
 
 TEST_F(CloseOnSim, AStartedJobIsInTheFileAsManualBeforeItsFirstBandAndDoneOnceItEnds)
 {
-    doc.m_pages.push_back(Job(Auto));
+    list.Add(Job(Auto));
     frame->Service().Begin();
     MachineStatus = MachineState::Ready;
     frame->Service().StartTick();
@@ -176,11 +176,12 @@ TEST_F(CloseOnSim, AStartedJobIsInTheFileAsManualBeforeItsFirstBandAndDoneOnceIt
 
 TEST_F(FrameFixture, AnEditInThePreviewReachesTheLastTaskFileWithinTheClocksPeriod)
 {
-    doc.m_pages.push_back(Job(Manual));
-    doc.m_pages[0]->m_curves[0]->m_bSelected = 1;
+    auto job = Job(Manual);
+    job->m_curves[0]->m_bSelected = 1;
+    list.Add(std::move(job));
     frame->show();
     frame->Run().StartTimers();
-    frame->Service().KeepNow();
+    frame->Service().KeepTick();
     CLastTaskKeeper& keeper = frame->Service().Keeper();
     ASSERT_TRUE(keeper.WaitDurable(keeper.Ticket(), std::chrono::seconds(10)));
     auto kindOnDisk = [&] {
@@ -200,19 +201,17 @@ TEST_F(FrameFixture, ALastTaskFileThatCannotBeWrittenIsShownOnceInTheStatusBar)
 {
     theSettings.SetPath(Slot::LastTaskPath, FromUtf8(program.Path() + "gone/last2107.orlattask"));
     frame->Service().Begin();
-    doc.m_pages.push_back(Job(Manual));
+    list.Add(Job(Manual));
     CLastTaskKeeper& keeper = frame->Service().Keeper();
-    // Handed to the writer; its failure is told at the next look.
-    frame->Service().KeepNow();
+    // Handed to the writer by the command; its failure is told at the next look.
     EXPECT_FALSE(keeper.WaitDurable(keeper.Ticket(), std::chrono::seconds(10)));
-    frame->Service().KeepNow();
+    frame->Service().KeepTick();
     EXPECT_TRUE(frame->StatusText().contains(QStringLiteral("gone/last2107.orlattask"))) << frame->StatusText().toStdString();
     EXPECT_TRUE(messages.isEmpty());  // no box
     frame->statusBar()->clearMessage();
-    doc.m_pages.back()->m_copies = 2;
-    frame->Service().KeepNow();
+    list.SetCopies(list.IdAt(list.Count() - 1), 2);
     EXPECT_FALSE(keeper.WaitDurable(keeper.Ticket(), std::chrono::seconds(10)));
-    frame->Service().KeepNow();
+    frame->Service().KeepTick();
     EXPECT_FALSE(frame->StatusText().contains(QStringLiteral("gone/"))) << "reported twice";
 }
 

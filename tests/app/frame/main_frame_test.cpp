@@ -67,42 +67,47 @@ TEST_F(FrameFixture, LayoutListKeepsItsHeightAndStatusShowsPosition)
     EXPECT_EQ(frame->StatusText(), QStringLiteral("位置:(2mm,-2mm)"));
 }
 
-TEST_F(FrameFixture, JobFinishedFromTheSendingThreadCountsCopies)
+TEST_F(FrameFixture, JobFinishedCountsCopies)
 {
-    doc.m_pages.push_back(Job(Manual));
-    doc.m_pages.push_back(Job(Printing, 2));
-    doc.m_pages.push_back(Job(Auto));
+    list.Add(Job(Manual));
+    list.Add(Job(Printing, 2));
+    list.Add(Job(Auto));
     WorkPage.CopyPageFrom(*doc.m_pages[1]);
-    ReportFromThread([] { CFrameHub::Instance().JobFinished(1); });
+    CJobRunner& runner = frame->Service().Runner();
+    runner.JobFinished(1);
     EXPECT_EQ(States(doc.m_pages), (std::vector<int32_t>{Manual, Auto, Auto}));
     EXPECT_EQ(doc.m_pages[1]->m_copies, 1);
     EXPECT_TRUE(WorkPage.m_curves.empty());
 
-    doc.m_pages[1]->m_state = Printing;
-    ReportFromThread([] { CFrameHub::Instance().JobFinished(2); });
+    const auto printing = [](PageList& pages) -> std::optional<int> {
+        pages[1]->m_state = Printing;
+        return CJobList::kKeepShown;
+    };
+    list.Change(printing);
+    runner.JobFinished(2);
     EXPECT_EQ(States(doc.m_pages), (std::vector<int32_t>{Manual, Manual, Manual}));
 
-    // Once Quitting is set a report returns at once and changes nothing.
-    doc.m_pages[1]->m_state = Printing;
+    // Once Quitting is set a wake from another thread changes nothing.
+    list.Change(printing);
     theSettings.Set(Slot::Quitting, 1);
-    std::thread([] { CFrameHub::Instance().JobFinished(1); }).join();
+    ReportFromThread([] { CFrameHub::Instance().Wake(); });
     EXPECT_EQ(doc.m_pages[1]->m_state, Printing);
 }
 
 TEST_F(FrameFixture, JobMessageIsABoxOfTheWindow)
 {
-    ReportFromThread([] { CFrameHub::Instance().Message("k", u"machine says no"); });
+    frame->Service().Runner().Message("k", u"machine says no");
     EXPECT_EQ(messages, QStringList{QStringLiteral("machine says no")});
 }
 
 TEST_F(FrameFixture, DeleteDoneShowsThePrintingJob)
 {
-    for (int32_t s : {Done, Manual, Done, Printing, Done}) doc.m_pages.push_back(Job(s));
+    for (int32_t s : {Done, Manual, Done, Printing, Done}) list.Add(Job(s));
     frame->Service().DeleteDoneJobs();
     EXPECT_EQ(States(doc.m_pages), (std::vector<int32_t>{Manual, Printing}));
     EXPECT_EQ(frame->PreviewView()->CurrentPage(), 1);
     theSettings.Set(Slot::Quitting, 1);
-    doc.m_pages.push_back(Job(Done));
+    list.Add(Job(Done));
     frame->Service().DeleteDoneJobs();
     EXPECT_EQ(doc.m_pages.size(), 3u);
 }
@@ -115,8 +120,9 @@ TEST_F(FrameFixture, LastTaskComesFirstAndStaysUntilClose)
         saved.back()->m_strFileName = u"last";
         ASSERT_EQ(SaveTaskFile(theSettings.Path(Slot::LastTaskPath), saved), TaskFileStatus::Ok);
     }
-    doc.m_pages.push_back(Job(Auto, 2));
-    doc.m_pages.back()->m_strFileName = u"command line";
+    auto given = Job(Auto, 2);
+    given->m_strFileName = u"command line";
+    list.Add(std::move(given));
     frame->Service().LoadLastTask();
     ASSERT_EQ(doc.m_pages.size(), 2u);
     EXPECT_EQ(doc.m_pages[0]->m_strFileName, u"last");
@@ -128,7 +134,7 @@ TEST_F(FrameFixture, LastTaskComesFirstAndStaysUntilClose)
 TEST_F(FrameFixture, BadLastTaskIsKeptAsideWithAMessage)
 {
     program.Write("last2107.orlattask", "\x05\x00garbage");
-    doc.m_pages.push_back(Job(Manual));
+    list.Add(Job(Manual));
     frame->Service().LoadLastTask();
     EXPECT_EQ(doc.m_pages.size(), 1u);
     EXPECT_TRUE(program.Exists("last2107.orlattask.bad"));
@@ -163,8 +169,8 @@ TEST_F(FrameFixture, TestFileAsksBeforeEmptyingTheList)
 {
     std::filesystem::create_directories(program.File("TestPlt"));
     program.Write("TestPlt/20x20.plt", Square(8000));
-    doc.m_pages.push_back(Job(Manual));
-    doc.m_pages.push_back(Job(Manual));
+    list.Add(Job(Manual));
+    list.Add(Job(Manual));
     answer = false;
     frame->Files().OnTestPlt(1);
     EXPECT_EQ(questions.size(), 1);
@@ -177,7 +183,7 @@ TEST_F(FrameFixture, TestFileAsksBeforeEmptyingTheList)
 
 TEST_F(FrameFixture, ExportAsksBeforeReplacingAnAppendedName)
 {
-    doc.m_pages.push_back(Job(Manual));
+    list.Add(Job(Manual));
     program.Write("out.plt", "old");
     chosenFile = QString::fromStdString(program.File("out"));
     answer = false;
@@ -227,7 +233,7 @@ TEST_F(FrameFixture, CloseSavesTheListOrDeletesTheLastTask)
 {
     frame->Run().StartTimers();
     frame->show();
-    doc.m_pages.push_back(Job(Auto));
+    list.Add(Job(Auto));
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(theSettings.Get(Slot::Quitting), 1);
     EXPECT_FALSE(frame->Run().TimersActive());
@@ -241,7 +247,7 @@ TEST_F(FrameFixture, CloseSavesTheListOrDeletesTheLastTask)
     CMainFrame second(empty);
     second.Service().LoadLastTask();
     ASSERT_EQ(empty.Doc().m_pages.size(), 1u);
-    empty.Doc().DeleteAllPages();
+    empty.List().DeleteAll();
     second.show();
     EXPECT_TRUE(second.close());
     EXPECT_FALSE(std::filesystem::exists(LastTaskPath()));
@@ -271,7 +277,7 @@ TEST_F(FrameFixture, ALastTaskThatCannotBeSavedLetsTheOperatorStay)
     // The last-task path lies in a folder that is not there: the save fails.
     theSettings.SetPath(Slot::LastTaskPath, FromUtf8(program.Path() + "gone/last2107.orlattask"));
     frame->show();
-    doc.m_pages.push_back(Job(Manual));
+    list.Add(Job(Manual));
     answer = false;
     EXPECT_FALSE(frame->close());
     ASSERT_EQ(questions.size(), 1);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/joblist/JobListView.h"
+#include "jobs/JobList.h"
 #include "jobs/OrlatCenterDoc.h"
 #include "app/preview/PreviewView.h"
 #include "app/shell/Translations.h"
@@ -57,7 +58,7 @@ TEST(ViewScreenshot, DISABLED_Child)
         ASSERT_TRUE(translations.Install(language, QStringLiteral(ORLAT_TEST_QM_DIR)));
     }
 
-    COrlatCenterDoc doc;
+    CJobList jobs;
     for (int i = 0; i < 3; ++i) {
         auto p = std::make_unique<COnePage>();
         p->m_strFileName = u"/数据/马克" + std::u16string(1, char16_t(u'1' + i)) + u".plt";
@@ -67,11 +68,11 @@ TEST(ViewScreenshot, DISABLED_Child)
         AddCurve(*p, {{4000, 4000}, {36000, 56000}});
         AddCurve(*p, {{2000, 2000}, {38000, 2000}}, CurveKind::Cut);
         p->CalcPageBounds();
-        doc.m_pages.push_back(std::move(p));
+        jobs.Add(std::move(p));
     }
     QSplitter splitter(Qt::Vertical);
-    auto* list = new CMyListView(doc, &splitter);
-    auto* preview = new COrlatCenterView(doc, &splitter);
+    auto* list = new CMyListView(jobs, &splitter);
+    auto* preview = new COrlatCenterView(jobs, &splitter);
     QObject::connect(list, &CMyListView::jobClicked, preview, &COrlatCenterView::SetCurrentPage);
     splitter.setGeometry(0, 0, 1000, 700);
     splitter.setSizes({200, 500});

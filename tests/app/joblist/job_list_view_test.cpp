@@ -12,6 +12,7 @@
 #include "app/commands/ContextMenus.h"
 #include "app/joblist/JobListCells.h"
 #include "app/joblist/JobListView.h"
+#include "jobs/JobList.h"
 #include "jobs/JobSort.h"
 #include "jobs/OrlatCenterDoc.h"
 #include "model/Settings.h"
@@ -40,24 +41,27 @@ struct UtcGuard {
     bool had = false;
 };
 
-COnePage& AddJob(COrlatCenterDoc& doc, const char16_t* name, int64_t time, int state = JobState::Manual)
+std::unique_ptr<COnePage> NewJob(const char16_t* name, int64_t time, int32_t startPos = 0)
 {
-    doc.m_pages.push_back(std::make_unique<COnePage>());
-    COnePage& p = *doc.m_pages.back();
-    p.m_strFileName = name;
-    p.m_time = time;
-    p.m_state = state;
-    p.m_maxX = 40000;
-    p.m_maxY = 20000;
+    auto p = std::make_unique<COnePage>();
+    p->m_strFileName = name;
+    p->m_time = time;
+    p->m_state = JobState::Manual;
+    p->m_startPos = startPos;
+    p->m_maxX = 40000;
+    p->m_maxY = 20000;
     return p;
 }
 
-std::vector<std::u16string> Names(const COrlatCenterDoc& doc)
+void AddJob(PageList& pages, const char16_t* name, int64_t time) { pages.push_back(NewJob(name, time)); }
+
+std::vector<std::u16string> Names(const PageList& pages)
 {
     std::vector<std::u16string> n;
-    for (const auto& p : doc.m_pages) n.push_back(p->m_strFileName);
+    for (const auto& p : pages) n.push_back(p->m_strFileName);
     return n;
 }
+std::vector<std::u16string> Names(const COrlatCenterDoc& doc) { return Names(doc.m_pages); }
 
 QString Cell(const QTableView& v, int row, int col) { return v.model()->index(row, col).data().toString(); }
 
@@ -147,38 +151,40 @@ TEST(JobSort, HeaderClicksCycle)
 
 TEST(JobSort, StableByCodeUnitAndSignedTime)
 {
-    COrlatCenterDoc doc;
-    AddJob(doc, u"b", 5);
-    AddJob(doc, u"B", -7);
-    AddJob(doc, u"a", 5);
-    AddJob(doc, u"b", 1);
-    AddJob(doc, u"\u00e9", 3);
+    PageList pages;
+    AddJob(pages, u"b", 5);
+    AddJob(pages, u"B", -7);
+    AddJob(pages, u"a", 5);
+    AddJob(pages, u"b", 1);
+    AddJob(pages, u"\u00e9", 3);
 
-    SortJobs(doc.m_pages, SortMode::NameUp);
-    EXPECT_EQ(Names(doc), (std::vector<std::u16string>{u"B", u"a", u"b", u"b", u"\u00e9"}));
-    EXPECT_EQ(doc.m_pages[2]->m_time, 5);  // equal names keep their order
-    SortJobs(doc.m_pages, SortMode::NameDown);
-    EXPECT_EQ(Names(doc), (std::vector<std::u16string>{u"\u00e9", u"b", u"b", u"a", u"B"}));
-    EXPECT_EQ(doc.m_pages[1]->m_time, 5);
+    SortJobs(pages, SortMode::NameUp);
+    EXPECT_EQ(Names(pages), (std::vector<std::u16string>{u"B", u"a", u"b", u"b", u"\u00e9"}));
+    EXPECT_EQ(pages[2]->m_time, 5);  // equal names keep their order
+    SortJobs(pages, SortMode::NameDown);
+    EXPECT_EQ(Names(pages), (std::vector<std::u16string>{u"\u00e9", u"b", u"b", u"a", u"B"}));
+    EXPECT_EQ(pages[1]->m_time, 5);
 
-    SortJobs(doc.m_pages, SortMode::TimeUp);
+    SortJobs(pages, SortMode::TimeUp);
     std::vector<int64_t> times;
-    for (const auto& p : doc.m_pages) times.push_back(p->m_time);
+    for (const auto& p : pages) times.push_back(p->m_time);
     EXPECT_EQ(times, (std::vector<int64_t>{-7, 1, 3, 5, 5}));
-    EXPECT_EQ(doc.m_pages[3]->m_strFileName, u"b");  // the two 5s in their order before
-    SortJobs(doc.m_pages, SortMode::TimeDown);
-    EXPECT_EQ(doc.m_pages[0]->m_strFileName, u"b");
-    EXPECT_EQ(doc.m_pages[1]->m_strFileName, u"a");
+    EXPECT_EQ(pages[3]->m_strFileName, u"b");  // the two 5s in their order before
+    SortJobs(pages, SortMode::TimeDown);
+    EXPECT_EQ(pages[0]->m_strFileName, u"b");
+    EXPECT_EQ(pages[1]->m_strFileName, u"a");
 }
 
 class JobListView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AddJob(doc, u"c.plt", 30);
-        AddJob(doc, u"a.plt", 10);
-        AddJob(doc, u"b.plt", 20);
-        view = std::make_unique<CMyListView>(doc);
+        for (auto [name, time] : {std::pair{u"c.plt", 30}, std::pair{u"a.plt", 10}, std::pair{u"b.plt", 20}})
+            list.Add(NewJob(name, time));
+        view = std::make_unique<CMyListView>(list);
+        // As the window does: the list's change rebuilds the rows.
+        told.view = view.get();
+        list.SetObserver(&told);
         view->resize(800, 300);
         view->show();
         view->SetShowMessage([this](QWidget*, const QString& text) { messages << text; });
@@ -198,8 +204,30 @@ protected:
     }
     QPoint RowPoint(int row) { return view->visualRect(view->model()->index(row, 1)).center(); }
 
+    void TearDown() override { list.SetObserver(nullptr); }
+    // Runs a whole-list change as the job run's rules do.
+    void Change(const std::function<void(PageList&)>& change)
+    {
+        list.Change([&](PageList& pages) -> std::optional<int> {
+            change(pages);
+            return CJobList::kKeepShown;
+        });
+    }
+
+    struct Rebuilds : CJobServiceObserver {
+        CMyListView* view = nullptr;
+        bool rebuild = true;
+        void ListChanged(int) override
+        {
+            if (rebuild && view != nullptr) view->RefreshJobList();
+        }
+        void JobProgress(int) override {}
+        void MachineChanged() override {}
+        void Noted(const JobNote&) override {}
+    } told;
     LanguageGuard lang{0};
-    COrlatCenterDoc doc;
+    CJobList list;
+    const COrlatCenterDoc& doc = list.Doc();
     std::unique_ptr<CMyListView> view;
     QStringList messages, prompts;
     std::vector<double> initial;
@@ -283,14 +311,14 @@ TEST_F(JobListView, ClickAndArrowKeysShowTheJob)
 
 TEST_F(JobListView, StatesDeleteAndMoveToFront)
 {
-    doc.m_pages[1]->m_copies = -1;
+    Change([](PageList& pages) { pages[1]->m_copies = -1; });
     Select({1});
     view->OnCommand(JobCmd::StateAuto);
     EXPECT_EQ(doc.m_pages[1]->m_state, JobState::Auto);
     EXPECT_EQ(doc.m_pages[1]->m_copies, 1);
     EXPECT_EQ(Cell(*view, 1, 1), QStringLiteral("自动开始"));
 
-    doc.m_pages[0]->m_state = JobState::Printing;
+    Change([](PageList& pages) { pages[0]->m_state = JobState::Printing; });
     Select({0, 2});
     view->OnCommand(JobCmd::StateDone);
     EXPECT_EQ(doc.m_pages[0]->m_state, JobState::Printing);
@@ -350,25 +378,24 @@ TEST_F(JobListView, DialogWhoseJobIsDeletedMeanwhile)
     // The job itself goes while the dialog is open: nothing changes.
     Select({1});
     answer = 5;
-    duringDialog = [&] { doc.DeletePage(1); view->RefreshJobList(); };
+    duringDialog = [&] { list.Delete(list.IdAt(1)); };
     view->OnCommand(JobCmd::ChangeCopies);
     for (const auto& p : doc.m_pages) EXPECT_EQ(p->m_copies, 1);
 
     // A job before it goes: the value reaches the job the dialog was for.
     Select({1});
-    duringDialog = [&] { doc.DeletePage(0); view->RefreshJobList(); };
+    duringDialog = [&] { list.Delete(list.IdAt(0)); };
     view->OnCommand(JobCmd::ChangeStartPos);
     ASSERT_EQ(doc.m_pages.size(), 1u);
     EXPECT_EQ(doc.m_pages[0]->m_strFileName, u"b.plt");
     EXPECT_EQ(doc.m_pages[0]->m_startPos, 5);
 
     // Gone while the refusal message is shown.
-    AddJob(doc, u"d.plt", 40).m_startPos = 7;
-    view->RefreshJobList();
+    list.Add(NewJob(u"d.plt", 40, 7));
     Select({1});
     answer = 5000;
     duringDialog = nullptr;
-    view->SetShowMessage([&](QWidget*, const QString&) { doc.DeletePage(1); });
+    view->SetShowMessage([&](QWidget*, const QString&) { list.Delete(list.IdAt(1)); });
     view->OnCommand(JobCmd::ChangeStartPos);
     ASSERT_EQ(doc.m_pages.size(), 1u);
     EXPECT_EQ(doc.m_pages[0]->m_startPos, 5);
@@ -383,8 +410,7 @@ TEST_F(JobListView, MenuOnRightReleaseActsOnTheJobsItOpenedFor)
             if (a->menu())
                 for (QAction* s : a->menu()->actions()) ids.push_back(CommandOfAction(s));
         }
-        doc.DeletePage(0);  // an import or a deletion in the menu's loop
-        view->RefreshJobList();
+        list.Delete(list.IdAt(0));  // an import or a deletion in the menu's loop
         return int(JobCmd::StateAuto);
     });
     QTest::mousePress(view->viewport(), Qt::RightButton, {}, RowPoint(2));
@@ -401,9 +427,9 @@ TEST_F(JobListView, RowsNameTheirJobsUntilTheNextRebuild)
 {
     // A job enters at the front and the list is not rebuilt yet: row 1 still
     // shows a.plt, and a command on it reaches a.plt.
+    told.rebuild = false;
     Select({1});
-    doc.m_pages.insert(doc.m_pages.begin(), std::make_unique<COnePage>());
-    doc.m_pages.front()->m_strFileName = u"new.plt";
+    list.MoveToFront(list.Add(NewJob(u"new.plt", 0)));
     EXPECT_EQ(view->FirstSelectedJob(), 2);
     view->OnCommand(JobCmd::StateDone);
     EXPECT_EQ(doc.m_pages[0]->m_state, JobState::Manual);
@@ -412,8 +438,9 @@ TEST_F(JobListView, RowsNameTheirJobsUntilTheNextRebuild)
 
     // A job gone without a rebuild is left out: rows new.plt and c.plt
     // selected, c.plt deleted meanwhile, a.plt moves up into its row.
+    view->RefreshJobList();
     Select({0, 1});
-    doc.DeletePage(1);
+    list.Delete(list.IdAt(1));
     view->OnCommand(JobCmd::DeleteSelected);
     EXPECT_EQ(Names(doc), (std::vector<std::u16string>{u"a.plt", u"b.plt"}));
 }

@@ -43,7 +43,7 @@ protected:
         page->m_curves.clear();
         testsupport::AddCurve(*page, {{0, 0}, {4000, 0}, {4000, 4000}, {0, 4000}, {0, 0}});
         page->CalcPageBounds();
-        doc.m_pages.push_back(std::move(page));
+        list.Add(std::move(page));
         List()->RefreshJobList();
         Preview()->SetCurrentPage(0);
         ASSERT_GT(CountColour(Shown(), qRgb(255, 255, 255)), 0);
@@ -60,12 +60,12 @@ TEST_F(PreviewListSync, TheLastJobDeletedLeavesTheEmptyPicture)
     } ways[] = {
         {"Done clean-up of the clock",
          [this] {
-             doc.m_pages[0]->m_state = JobState::Done;
+             list.SetState(list.IdAt(0), JobState::Done);
              frame->Service().DeleteDoneJobs();
          }},
         {"list command 3011 (delete Done)",
          [this] {
-             doc.m_pages[0]->m_state = JobState::Done;
+             list.SetState(list.IdAt(0), JobState::Done);
              List()->OnCommand(3011);
          }},
         {"Delete key on the selected row",
@@ -101,7 +101,7 @@ TEST_F(PreviewListSync, DeletingCurvesRefreshesTheSizeCell)
     testsupport::AddCurve(*page, {{0, 0}, {4000, 0}, {4000, 4000}});       // 100 mm
     testsupport::AddCurve(*page, {{8000, 2000}, {12000, 2000}});           // reaches 300 mm
     page->CalcPageBounds();
-    doc.m_pages.push_back(std::move(page));
+    list.Add(std::move(page));
     List()->RefreshJobList();
     Preview()->SetCurrentPage(0);
     EXPECT_EQ(SizeCell(0), QStringLiteral("300 * 100 "));
@@ -116,8 +116,11 @@ TEST_F(PreviewListSync, DeletingCurvesRefreshesTheSizeCell)
     EXPECT_EQ(SizeCell(0), QStringLiteral("100 * 100 "));
 
     // The same through the context menu's entry.
-    doc.m_pages[0]->m_curves[0]->m_bSelected = 1;
-    testsupport::AddCurve(*doc.m_pages[0], {{0, 0}, {2000, 2000}});
+    list.Edit(list.IdAt(0), [](COnePage& p) {
+        p.m_curves[0]->m_bSelected = 1;
+        testsupport::AddCurve(p, {{0, 0}, {2000, 2000}});
+        return true;
+    });
     Preview()->OnCommand(1005);
     EXPECT_EQ(SizeCell(0), QStringLiteral("50 * 50 "));
 }

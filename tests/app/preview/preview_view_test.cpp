@@ -10,6 +10,7 @@
 
 #include "app/preview/BandOverlay.h"
 #include "app/commands/ContextMenus.h"
+#include "jobs/JobList.h"
 #include "jobs/OrlatCenterDoc.h"
 #include "app/preview/PreviewMouse.h"
 #include "app/preview/PreviewPicture.h"
@@ -210,13 +211,15 @@ class PreviewView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        COnePage& p = AddPage();
+        std::unique_ptr<COnePage> p = NewPage();
         // A white square 40 mm a side at (100 mm, 100 mm) and a red cut line.
-        AddCurve(p, {{4000, 4000}, {5600, 4000}, {5600, 5600}, {4000, 5600}, {4000, 4000}});
-        AddCurve(p, {{8000, 2000}, {8000, 12000}}, CurveKind::Cut);
-        p.CalcPageBounds();
-        AddPage();
-        view = std::make_unique<COrlatCenterView>(doc);
+        AddCurve(*p, {{4000, 4000}, {5600, 4000}, {5600, 5600}, {4000, 5600}, {4000, 4000}});
+        AddCurve(*p, {{8000, 2000}, {8000, 12000}}, CurveKind::Cut);
+        p->CalcPageBounds();
+        list.Add(std::move(p));
+        list.Add(NewPage());
+        list.SetObserver(&told);
+        view = std::make_unique<COrlatCenterView>(list);
         view->resize(800, 660);
         view->show();
         view->SetCurrentPage(0);
@@ -233,14 +236,24 @@ protected:
             return menuAnswer;
         });
     }
-    COnePage& AddPage()
+    void TearDown() override { list.SetObserver(nullptr); }
+    std::unique_ptr<COnePage> NewPage() const
     {
-        doc.m_pages.push_back(std::make_unique<COnePage>());
-        doc.m_pages.back()->m_maxX = 40 * 500;
-        doc.m_pages.back()->m_strFileName = u"p" + std::u16string(1, char16_t(u'0' + doc.m_pages.size()));
-        return *doc.m_pages.back();
+        auto p = std::make_unique<COnePage>();
+        p->m_maxX = 40 * 500;
+        p->m_strFileName = u"p" + std::u16string(1, char16_t(u'1' + doc.m_pages.size()));
+        return p;
     }
-    COnePage& Page(int i) { return *doc.m_pages[static_cast<size_t>(i)]; }
+    const COnePage& Page(int i) const { return *doc.m_pages[static_cast<size_t>(i)]; }
+
+    // How often the list told its window it changed.
+    struct Changes : CJobServiceObserver {
+        int count = 0;
+        void ListChanged(int) override { ++count; }
+        void JobProgress(int) override {}
+        void MachineChanged() override {}
+        void Noted(const JobNote&) override {}
+    } told;
     QPoint At(int x, int y) const
     {
         const ViewPoint v = PlotToView(x, y);
@@ -254,7 +267,8 @@ protected:
     }
 
     ViewStateGuard guard;
-    COrlatCenterDoc doc;
+    CJobList list;
+    const COrlatCenterDoc& doc = list.Doc();
     std::unique_ptr<COrlatCenterView> view;
     QStringList messages, prompts;
     std::optional<double> answer;
@@ -389,11 +403,14 @@ TEST_F(PreviewView, BandOverlayOnlyOnThePrintingJobShown)
         g_machineParams.headSelect = 1;
     }
     BandsStepped = 3;
-    Page(0).m_startPos = 10;
+    list.SetStartPos(list.IdAt(0), 10);
     view->DrawBandOverlay();
     EXPECT_TRUE(view->BandOverlay().empty());  // nothing Printing
 
-    Page(0).m_state = JobState::Printing;
+    list.Change([](PageList& pages) -> std::optional<int> {
+        pages[0]->m_state = JobState::Printing;
+        return CJobList::kKeepShown;
+    });
     view->DrawBandOverlay();
     ASSERT_EQ(view->BandOverlay().size(), 1u);
     const QRect r = view->BandOverlay()[0];
@@ -424,12 +441,12 @@ TEST_F(PreviewView, PageIndexRuleAndEmptyList)
     EXPECT_EQ(view->CurrentPage(), 0);
     view->SetCurrentPage(1);
     EXPECT_EQ(view->CurrentPage(), 1);
-    doc.DeletePage(1);
+    list.Delete(list.IdAt(1));
     view->OnCommand(PreviewCmd::SelectAll);  // index beyond the end: job 0
     EXPECT_EQ(view->CurrentPage(), 0);
     EXPECT_EQ(Page(0).m_curves[0]->m_bSelected, 1);
 
-    doc.DeleteAllPages();
+    list.DeleteAll();
     for (int id : {1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 3200}) view->OnCommand(id);
     EXPECT_TRUE(prompts.isEmpty());
     view->RedrawBuffered();
@@ -438,30 +455,33 @@ TEST_F(PreviewView, PageIndexRuleAndEmptyList)
 
 TEST_F(PreviewView, SplitAndMenuWithTheirJobGoneMeanwhile)
 {
-    QSignalSpy changed(view.get(), &COrlatCenterView::jobListChanged);
+    told.count = 0;
     answer = 0.5;
     view->OnCommand(PreviewCmd::ManualSplit);
     EXPECT_EQ(prompts.back(), QStringLiteral("输入分页长度(mm):"));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(told.count, 0);
 
     answer = 100;  // the square lies across 100..140 mm: two strips
     view->OnCommand(PreviewCmd::ManualSplit);
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(told.count, 1);
     EXPECT_GT(Page(0).m_curves.size(), 2u);
 
     // The job goes while the dialog is open: nothing is split.
-    duringDialog = [&] { doc.DeletePage(0); };
+    duringDialog = [&] { list.Delete(list.IdAt(0)); };
     view->OnCommand(PreviewCmd::ManualSplit);
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(told.count, 2);  // the deletion only
     ASSERT_EQ(doc.m_pages.size(), 1u);
     EXPECT_TRUE(Page(0).m_curves.empty());
 
     // The menu opened on job 1 (now 0); a job added before it meanwhile:
     // the command still acts on its own job.
-    AddCurve(Page(0), {{0, 0}, {400, 400}});
+    list.Edit(list.IdAt(0), [](COnePage& page) {
+        AddCurve(page, {{0, 0}, {400, 400}});
+        return true;
+    });
     view->SetCurrentPage(0);
-    duringDialog = [&] { doc.m_pages.insert(doc.m_pages.begin(), std::make_unique<COnePage>()); };
+    duringDialog = [&] { list.MoveToFront(list.Add(NewPage())); };
     menuAnswer = PreviewCmd::SelectAll;
     QTest::mousePress(view.get(), Qt::RightButton, {}, QPoint(400, 300));
     QTest::mouseRelease(view.get(), Qt::RightButton, {}, QPoint(400, 300));
@@ -470,7 +490,7 @@ TEST_F(PreviewView, SplitAndMenuWithTheirJobGoneMeanwhile)
     EXPECT_EQ(Page(1).m_curves[0]->m_bSelected, 1);
 
     // And gone while the menu is open: nothing.
-    duringDialog = [&] { doc.DeletePage(1); };
+    duringDialog = [&] { list.Delete(list.IdAt(1)); };
     menuAnswer = PreviewCmd::DeleteInk;
     QTest::mousePress(view.get(), Qt::RightButton, {}, QPoint(400, 300));
     QTest::mouseRelease(view.get(), Qt::RightButton, {}, QPoint(400, 300));
