@@ -103,12 +103,16 @@ void COrlatCenterView::RedrawBuffered()
     }
     if (m_image.size() != size) m_image = QImage(size, QImage::Format_RGB32);
     if (m_image.isNull()) return;  // no memory for the picture: the paint shows black
-    QPainter painter(&m_image);
-    painter.setFont(font());
-    QtCanvas canvas(painter, size.width(), size.height());
     const COnePage* page = m_doc.m_pages.empty() ? nullptr : m_doc.m_pages[static_cast<size_t>(m_nCurPage)].get();
-    DrawPreview(canvas, page, size.width(), size.height(), PaperLenMm());
-    painter.end();
+    {
+        QPainter painter(&m_image);
+        painter.setFont(font());
+        QtCanvas canvas(m_image, painter);
+        DrawPreviewFrame(canvas, page, size.width(), size.height(), PaperLenMm());
+    }
+    if (page != nullptr)
+        m_curveLayer.Draw(reinterpret_cast<uint32_t*>(m_image.bits()), static_cast<int32_t>(m_image.bytesPerLine() / 4),
+                          size.width(), size.height(), *page, theDispSet, m_doc.Changes());
     update();
 }
 
