@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "app/preview/BandOverlay.h"
@@ -151,6 +154,24 @@ void COrlatCenterView::OnZoomOut()
     if (ZoomOutHalf()) RedrawBuffered();
 }
 
+namespace {
+
+// With ORLAT_PAINT_LOG set, the monotonic time of every painted picture is
+// appended to that file (bench/pan-row.sh times the pan steps by it).
+void NotePainted()
+{
+    static FILE* log = [] {
+        const char* path = std::getenv("ORLAT_PAINT_LOG");
+        return path != nullptr && *path != 0 ? std::fopen(path, "a") : nullptr;
+    }();
+    if (log == nullptr) return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(log, "%.6f\n", std::chrono::duration<double>(now).count());
+    std::fflush(log);
+}
+
+}  // namespace
+
 void COrlatCenterView::paintEvent(QPaintEvent*)
 {
     GuardEvent("COrlatCenterView::paintEvent", [&] {
@@ -172,6 +193,8 @@ void COrlatCenterView::paintEvent(QPaintEvent*)
             p.setPen(QPen(Qt::white, 1, Qt::DotLine));
             p.drawRect(Spanning(m_ptStart, m_ptLast));
         }
+        p.end();
+        NotePainted();
     });
 }
 
