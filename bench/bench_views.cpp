@@ -1,12 +1,20 @@
 // The views' speed: the preview's full redraw of a 1 M-point marker at fit
-// scale and zoomed 16 times, and the job list's rebuild and sort with 1,000
-// jobs. Widgets run on the offscreen platform.
+// scale and zoomed 16 times, beside the same window with an empty page (the
+// frame's own cost); a pan step and a wheel step on it; the 8 MB HP-GL
+// marker as the import leaves it; and the job list's rebuild and sort with
+// 1,000 jobs. Widgets run on the offscreen platform.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <string>
+
+#include "import/PlotImport.h"
+#include "model/Text.h"
+#include "tests/support/TempFolder.h"
 
 #include "app/joblist/JobListView.h"
 #include "jobs/JobSort.h"
@@ -51,28 +59,84 @@ std::unique_ptr<COnePage> Marker()
     return page;
 }
 
-void RedrawMarker(benchmark::State& state, double zoom)
+// The marker's bounds without its curves: the frame, paper and grid alone.
+std::unique_ptr<COnePage> EmptyLike(const COnePage& marker)
+{
+    auto page = std::make_unique<COnePage>();
+    page->m_minX = marker.m_minX;
+    page->m_maxX = marker.m_maxX;
+    page->m_minY = marker.m_minY;
+    page->m_maxY = marker.m_maxY;
+    return page;
+}
+
+// The 8 MB HP-GL marker of bench_hpgl and make-inputs.py, imported and
+// prepared as the program does.
+std::unique_ptr<COnePage> HpglMarker()
+{
+    static testsupport::TempFolder folder("orlat_bench_views_");
+    const std::string path = folder.File("marker.plt");
+    std::string text = "IN;SP1;LT;";
+    text.reserve(8000000);
+    unsigned x = 1000, y = 1000, i = 0;
+    while (text.size() < 8000000 - 64) {
+        if (i % 40 == 0) {
+            x = (x * 69069u + 7u) % 90000u;
+            text += "PU" + std::to_string(x) + "," + std::to_string(y) + ";";
+        }
+        if (i % 4000 == 0) text += (i / 4000) % 2 ? "SP2;" : "SP1;";
+        x = (x * 1103515245u + 12345u) % 90000u;
+        y = (y * 22695477u + 1u) % 20000u;
+        text += "PD" + std::to_string(x) + "," + std::to_string(y) + ";";
+        ++i;
+    }
+    text.resize(8000000, ' ');
+    std::ofstream(path, std::ios::binary) << text;
+    theSettings.InitPathsFrom(FromUtf8(folder.File("program") + "/"));
+    auto page = std::make_unique<COnePage>();
+    ImportPlotFile(FromUtf8(path), *page, PlotImportOptions{});
+    return page;
+}
+
+enum class Step { None, Pan, Wheel };
+
+// One redraw per iteration in a 1600 x 900 window; with a pan or a wheel
+// step before each, as the mouse gives them.
+void Redraw(benchmark::State& state, std::unique_ptr<COnePage> page, double zoom, Step step)
 {
     EnsureApp();
     theSettings.Set(Slot::PaperLenMm, 2000);
     COrlatCenterDoc doc;
-    doc.m_pages.push_back(Marker());
+    size_t points = 0;
+    for (const auto& c : page->m_curves) points += c->m_points.size();
+    doc.m_pages.push_back(std::move(page));
     COrlatCenterView view(doc);
     view.resize(1600, 900);
     view.show();
     QApplication::processEvents();
     view.SetCurrentPage(0);
     if (zoom != 1) ZoomAtPoint(800, 450, zoom);
+    int k = 0;
     for (auto _ : state) {
+        if (step == Step::Pan) PanBy(k % 2 ? 7 : -7, k % 2 ? 3 : -3);
+        if (step == Step::Wheel) ZoomAtPoint(700, 400, k % 2 ? 0.8 : 1.25);
+        ++k;
         view.RedrawBuffered();
         QApplication::processEvents();  // the paint: one copy of the picture
         benchmark::DoNotOptimize(view.Picture().constBits());
     }
     state.counters["scale"] = theDispSet.m_scale;
+    state.counters["points"] = static_cast<double>(points);
+    state.counters["keptMB"] = static_cast<double>(view.Curves().KeptBytes()) / 1e6;
 }
 
-void BM_RedrawBufferedFit(benchmark::State& state) { RedrawMarker(state, 1); }
-void BM_RedrawBufferedZoom16(benchmark::State& state) { RedrawMarker(state, 16); }
+void BM_RedrawEmptyPage(benchmark::State& state) { Redraw(state, EmptyLike(*Marker()), 1, Step::None); }
+void BM_RedrawBufferedFit(benchmark::State& state) { Redraw(state, Marker(), 1, Step::None); }
+void BM_RedrawBufferedZoom16(benchmark::State& state) { Redraw(state, Marker(), 16, Step::None); }
+void BM_PanStepFit(benchmark::State& state) { Redraw(state, Marker(), 1, Step::Pan); }
+void BM_WheelStepFit(benchmark::State& state) { Redraw(state, Marker(), 1, Step::Wheel); }
+void BM_Hpgl8MBFit(benchmark::State& state) { Redraw(state, HpglMarker(), 1, Step::None); }
+void BM_Hpgl8MBPanStep(benchmark::State& state) { Redraw(state, HpglMarker(), 1, Step::Pan); }
 
 void FillJobs(COrlatCenterDoc& doc, int n)
 {
@@ -123,7 +187,12 @@ void BM_SortAndRefresh1000(benchmark::State& state)
 
 }  // namespace
 
+BENCHMARK(BM_RedrawEmptyPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawBufferedFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawBufferedZoom16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanStepFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WheelStepFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hpgl8MBFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hpgl8MBPanStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshJobList1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortAndRefresh1000)->Unit(benchmark::kMillisecond);

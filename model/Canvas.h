@@ -16,6 +16,27 @@ struct Rgb {
 // anything else solid (a file may carry any number here).
 PenStyle PenStyleForLineType(int32_t lineType);
 
+// The pen of a curve: a Plot curve white in its line type, any other kind
+// solid red.
+struct CurvePen {
+    PenStyle style = PenStyle::Solid;
+    Rgb color;
+};
+CurvePen PenForCurve(int32_t kind, int32_t lineType);
+
+// A selected cut curve's start arrow in the view: the tip, then the two base
+// corners, from its first point's pixel v and its first two plot points.
+struct PlotPoint;
+void StartArrow(ViewPoint v, const PlotPoint& p0, const PlotPoint& p1, ViewPoint out[3]);
+
+// The box drawn at a vertex or a segment midpoint of a selected curve.
+struct BoxRect {
+    int32_t left, top, right, bottom;
+};
+BoxRect MarkerBox(ViewPoint v);
+// The plot point between a and b whose box a selected curve shows.
+PlotPoint SegmentMidpoint(const PlotPoint& a, const PlotPoint& b);
+
 class Canvas {
 public:
     virtual ~Canvas() = default;

@@ -5,9 +5,10 @@
 
 CDispSet theDispSet;
 
-ViewPoint PlotToView(int32_t x, int32_t y)
+ViewPoint PlotToView(int32_t x, int32_t y) { return PlotToView(theDispSet, x, y); }
+
+ViewPoint PlotToView(const CDispSet& d, int32_t x, int32_t y)
 {
-    const CDispSet& d = theDispSet;
     return {TruncToInt(x * d.m_scale + 50 - d.m_scrollX),
             TruncToInt(d.m_viewHeight - y * d.m_scale - 30 - d.m_scrollY)};
 }

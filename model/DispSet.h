@@ -19,5 +19,7 @@ struct ViewPoint {
 };
 
 ViewPoint PlotToView(int32_t x, int32_t y);
+// The same mapping on a given state (a drawing thread's copy).
+ViewPoint PlotToView(const CDispSet& d, int32_t x, int32_t y);
 struct PlotPoint;
 PlotPoint ViewToPlot(int32_t vx, int32_t vy);

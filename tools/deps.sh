@@ -9,7 +9,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       clang-14 libclang-rt-14-dev
       qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libusb-dev
-      locales xvfb xauth x11-utils fonts-noto-cjk
+      locales xvfb xauth x11-utils xdotool fonts-noto-cjk
       desktop-file-utils appstream shared-mime-info groff-base dpkg-dev lintian)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -137,6 +137,15 @@ void CMyListView::keyReleaseEvent(QKeyEvent* e)
     });
 }
 
+QModelIndex CMyListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if ((action == MoveHome || action == MoveEnd) && m_model->rowCount() > 0) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        return m_model->index(action == MoveHome ? 0 : m_model->rowCount() - 1, column);
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 // The menu runs a nested event loop: the list may be rebuilt under it. The
 // chosen command acts on the jobs that were selected when it opened, found
 // again by identity; jobs gone meanwhile are left out.

@@ -71,6 +71,9 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    // Home and End go to the first and last row, as in a list control (a
+    // table would go to the row's first and last column).
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void OnColumnClick(int column);

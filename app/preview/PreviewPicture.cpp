@@ -33,6 +33,12 @@ bool Visible(int64_t v, int32_t extent) { return v >= -100 && v <= int64_t{exten
 
 void DrawPreview(PreviewCanvas& canvas, const COnePage* page, int32_t width, int32_t height, int32_t paperLenMm)
 {
+    DrawPreviewFrame(canvas, page, width, height, paperLenMm);
+    if (page != nullptr) page->DrawAll(canvas);
+}
+
+void DrawPreviewFrame(PreviewCanvas& canvas, const COnePage* page, int32_t width, int32_t height, int32_t paperLenMm)
+{
     canvas.FillBackground(width, height);
     if (page == nullptr) return;
 
@@ -68,5 +74,4 @@ void DrawPreview(PreviewCanvas& canvas, const COnePage* page, int32_t width, int
         canvas.Text(Add(a.x, -36), Add(a.y, -8), QString::asprintf("%03lld", static_cast<long long>(k * step)));
         Line(canvas, a, PlotToView(page->m_maxX, y));
     }
-    page->DrawAll(canvas);
 }

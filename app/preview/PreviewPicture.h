@@ -25,3 +25,5 @@ int32_t GridStepMm(double scale);
 
 // page null: the black ground only. Uses theDispSet.
 void DrawPreview(PreviewCanvas& canvas, const COnePage* page, int32_t width, int32_t height, int32_t paperLenMm);
+// The same without the page's curves: ground, paper outline and grid.
+void DrawPreviewFrame(PreviewCanvas& canvas, const COnePage* page, int32_t width, int32_t height, int32_t paperLenMm);

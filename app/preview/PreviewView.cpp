@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "app/preview/BandOverlay.h"
@@ -104,12 +107,16 @@ void COrlatCenterView::RedrawBuffered()
     }
     if (m_image.size() != size) m_image = QImage(size, QImage::Format_RGB32);
     if (m_image.isNull()) return;  // no memory for the picture: the paint shows black
-    QPainter painter(&m_image);
-    painter.setFont(font());
-    QtCanvas canvas(painter, size.width(), size.height());
     const COnePage* page = m_list.Pages().empty() ? nullptr : m_list.Pages()[static_cast<size_t>(m_nCurPage)].get();
-    DrawPreview(canvas, page, size.width(), size.height(), PaperLenMm());
-    painter.end();
+    {
+        QPainter painter(&m_image);
+        painter.setFont(font());
+        QtCanvas canvas(m_image, painter);
+        DrawPreviewFrame(canvas, page, size.width(), size.height(), PaperLenMm());
+    }
+    if (page != nullptr)
+        m_curveLayer.Draw(reinterpret_cast<uint32_t*>(m_image.bits()), static_cast<int32_t>(m_image.bytesPerLine() / 4),
+                          size.width(), size.height(), *page, theDispSet, m_list.Doc().Changes());
     update();
 }
 
@@ -148,6 +155,24 @@ void COrlatCenterView::OnZoomOut()
     if (ZoomOutHalf()) RedrawBuffered();
 }
 
+namespace {
+
+// With ORLAT_PAINT_LOG set, the monotonic time of every painted picture is
+// appended to that file (bench/pan-row.sh times the pan steps by it).
+void NotePainted()
+{
+    static FILE* log = [] {
+        const char* path = std::getenv("ORLAT_PAINT_LOG");
+        return path != nullptr && *path != 0 ? std::fopen(path, "a") : nullptr;
+    }();
+    if (log == nullptr) return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(log, "%.6f\n", std::chrono::duration<double>(now).count());
+    std::fflush(log);
+}
+
+}  // namespace
+
 void COrlatCenterView::paintEvent(QPaintEvent*)
 {
     GuardEvent("COrlatCenterView::paintEvent", [&] {
@@ -169,6 +194,8 @@ void COrlatCenterView::paintEvent(QPaintEvent*)
             p.setPen(QPen(Qt::white, 1, Qt::DotLine));
             p.drawRect(Spanning(m_ptStart, m_ptLast));
         }
+        p.end();
+        NotePainted();
     });
 }
 

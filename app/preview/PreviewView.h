@@ -25,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/preview/CurveLayer.h"
 #include "app/preview/PreviewMouse.h"
 
 class CJobList;
@@ -63,6 +64,13 @@ public:
     // Menu 151's commands and the pans: 1003-1011, 3200, 333-336.
     void OnCommand(int id);
 
+    // Drops the curve geometry kept between redraws. Edits that go through
+    // the document's NoteChange need not call it: the next redraw compares
+    // the page with what is kept.
+    void InvalidatePicture() { m_curveLayer.Invalidate(); }
+    // The geometry kept between redraws (benchmarks).
+    const CurveLayer& Curves() const { return m_curveLayer; }
+
     // The last rendered picture (tests, screenshots).
     const QImage& Picture() const { return m_image; }
     // Band outlines drawn since the last redraw, in view pixels.
@@ -94,6 +102,7 @@ private:
 
     CJobList& m_list;
     QImage m_image;
+    CurveLayer m_curveLayer;
     std::vector<QRect> m_overlay;
     bool m_bSelecting = false;
     bool m_bPanning = false;

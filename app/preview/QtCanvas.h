@@ -1,16 +1,17 @@
 #pragma once
-// The preview canvas over a QPainter, for the off-screen picture.
-#include <QFontMetrics>
+// The preview canvas over the off-screen picture: lines, rectangles and the
+// arrow through PixelRaster, the ground and the labels through a painter.
+#include <QImage>
 #include <QPainter>
-#include <QPoint>
-#include <vector>
 
+#include "app/preview/PixelRaster.h"
 #include "app/preview/PreviewPicture.h"
 
 class QtCanvas : public PreviewCanvas {
 public:
-    // The painter's device must stay width x height for the canvas's life.
-    QtCanvas(QPainter& painter, int width, int height);
+    // painter paints on image, a 32-bit picture; both must stay as they are
+    // for the canvas's life.
+    QtCanvas(QImage& image, QPainter& painter);
 
     void SetPen(PenStyle style, int32_t width, Rgb color) override;
     void Polyline(const ViewPoint* points, int32_t count) override;
@@ -20,11 +21,8 @@ public:
     void Text(int32_t x, int32_t y, const QString& text) override;
 
 private:
-    void Flush();
-
     QPainter& m_painter;
     int m_width, m_height;
     int m_ascent;
-    bool m_solid = true;
-    std::vector<QPoint> m_run;
+    PixelRaster m_raster;
 };

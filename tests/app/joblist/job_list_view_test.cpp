@@ -309,6 +309,24 @@ TEST_F(JobListView, ClickAndArrowKeysShowTheJob)
     EXPECT_EQ(shown.count(), 2);
 }
 
+TEST_F(JobListView, HomeAndEndGoToTheFirstAndLastRow)
+{
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, RowPoint(1));
+    view->setFocus();
+    QTest::keyClick(view.get(), Qt::Key_End);
+    EXPECT_EQ(view->SelectedRows(), (std::vector<int>{2}));
+    QTest::keyClick(view.get(), Qt::Key_Home);
+    EXPECT_EQ(view->SelectedRows(), (std::vector<int>{0}));
+    // With Shift the selection reaches from the row it was on.
+    QTest::keyClick(view.get(), Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(view->SelectedRows(), (std::vector<int>{0, 1, 2}));
+    // An empty list: nothing to go to.
+    list.DeleteAll();
+    view->RefreshJobList();
+    QTest::keyClick(view.get(), Qt::Key_End);
+    EXPECT_TRUE(view->SelectedRows().empty());
+}
+
 TEST_F(JobListView, StatesDeleteAndMoveToFront)
 {
     Change([](PageList& pages) { pages[1]->m_copies = -1; });
