@@ -5,8 +5,10 @@
 // thread), and the simulated machine over loopback TCP.
 #include <netinet/in.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -74,6 +76,7 @@ protected:
     void SetUp() override
     {
         UseProgramFolder(program);
+        listPath = ToUtf8(theSettings.Path(Slot::LastTaskPath));
         SetDefaultMachineParams();
         service.SetObserver(&told);
         service.SetWake([this] { wake.Wake(); });
@@ -108,6 +111,13 @@ protected:
         testsupport::UnlinkFromSim(sim);
         machine = false;
     }
+    // From the write after ticket on the list cannot be written (a folder
+    // stands in its place: refused as a full disk or a read-only folder
+    // would, to root as well); Writable() ends it. The writing thread looks
+    // before each write.
+    void FailWritesAfter(KeepTicket ticket) { failAfter.store(ticket); }
+    void Writable() { failAfter.store(kNever); }
+
     // Ticks and delivers the reports until done() or ms have passed.
     bool RunUntil(const std::function<bool()>& done, int ms = 20000)
     {
@@ -133,7 +143,18 @@ protected:
     SettingsGuard guard;
     TempDir program;
     Wakeup wake;
-    CJobService service;
+    static constexpr KeepTicket kNever = ~KeepTicket{0};
+    // Set before the first write (SetUp), read by the writing thread.
+    std::string listPath;
+    std::atomic<KeepTicket> failAfter{kNever};
+    CJobService service{[this](KeepTicket t) {
+        std::error_code ec;
+        if (t > failAfter.load()) {
+            if (!std::filesystem::is_directory(listPath, ec)) std::filesystem::remove(listPath, ec);
+            std::filesystem::create_directories(listPath + "/in-the-way", ec);
+        }
+        else if (std::filesystem::is_directory(listPath + "/in-the-way", ec)) std::filesystem::remove_all(listPath, ec);
+    }};
     const COrlatCenterDoc& doc = service.Doc();
     CJobList& list = service.List();
     Told told;

@@ -9,10 +9,13 @@ using namespace appfix;
 
 namespace {
 
+// Each job with its own number, as the list hands them out.
 std::unique_ptr<COnePage> Named(const char16_t* name)
 {
+    static JobId last = 0;
     auto p = Job(JobState::Manual);
     p->m_strFileName = name;
+    p->m_jobId = ++last;
     return p;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "jobs/JobEnd.h"
+#include "jobs/OrlatCenterDoc.h"
 #include "link/LinkState.h"
 #include "tests/app/support/AppFixture.h"
 
@@ -40,15 +41,15 @@ TEST(JobEnd, ACopyCountedBeforeItsEndIsNotCountedAgainAndAFailureGivesItBack)
 {
     struct Case {
         int32_t copies;
-        int32_t countedState;  // as the list keeps it between the count and the end
+        int32_t storedState;  // as the kept file holds it between the count and the end
         int result;
         int32_t endState;
         int32_t endCopies;
     };
     const Case cases[] = {
-        {2, Printing, JobResult::Finished, Auto, 1},
+        {2, Manual, JobResult::Finished, Auto, 1},
         {1, Done, JobResult::Finished, Done, 0},
-        {2, Printing, JobResult::Failed, Manual, 2},
+        {2, Manual, JobResult::Failed, Manual, 2},
         {1, Done, JobResult::Failed, Manual, 1},
     };
     for (const Case& c : cases) {
@@ -58,7 +59,9 @@ TEST(JobEnd, ACopyCountedBeforeItsEndIsNotCountedAgainAndAFailureGivesItBack)
         pages.push_back(Job(Printing, c.copies));
         pages.push_back(Job(Auto));
         ASSERT_EQ(CountFinishedCopy(pages), 1);
-        EXPECT_EQ(pages[1]->m_state, c.countedState);
+        // The job run's until its end (the list's commands leave it alone).
+        EXPECT_EQ(pages[1]->m_state, Printing);
+        EXPECT_EQ(StoredState(*pages[1]), c.storedState);
         EXPECT_EQ(pages[1]->m_copies, c.copies - 1);
         EXPECT_EQ(ApplyJobEnd(pages, c.result, 1), 1);
         EXPECT_EQ(pages[1]->m_state, c.endState);

@@ -36,6 +36,28 @@ protected:
     bool ThreadGone() const { return g_pSendJobThread == nullptr; }
     // The list as it stands is on disk (the keeper may write it on a worker).
     bool OnDisk() { return service.Keeper().WaitDurable(service.Keeper().Ticket(), std::chrono::seconds(20)); }
+    // The machine has received a command with this code.
+    bool Received(int code)
+    {
+        for (const SimUnit& u : sim.Received())
+            if (!u.chunk && u.bytes.size() >= 2 && u.bytes[1] == code) return true;
+        return false;
+    }
+    // Runs the service's thread, its keeper's look included, until the
+    // sending thread holds the end command of a counted copy whose list
+    // cannot be saved (the status bar says so).
+    bool RunHeld()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (told.LastNote().find("its end command waits") == std::string::npos) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            service.StartTick();
+            service.Drain();
+            service.KeepTick();
+            wake.Wait(20);
+        }
+        return true;
+    }
 };
 
 }  // namespace
@@ -85,27 +107,107 @@ TEST_F(ServiceKept, AListThatCannotBeSavedRefusesTheJobBeforeTheMachineHearsOfIt
 TEST_F(ServiceKept, ACountedCopyIsNotCountedAgainAtItsEndAndAFailedEndGivesItBack)
 {
     struct Case {
-        int result;
+        const char* end;
+        bool cancelWhileHeld;  // the end is held (the list cannot be saved) and a close cancels the job
         Kept inList, onDisk;
     };
     const Case cases[] = {
-        {1, {Auto, 1}, {Auto, 1}},
-        {2, {Manual, 2}, {Manual, 2}},
+        {"the end command goes out", false, {Auto, 1}, {Auto, 1}},
+        {"a close cancels while the end is held", true, {Manual, 2}, {Manual, 2}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.result);
-        list.DeleteAll();
-        list.Add(SquareJob(Printing, 4000, u"/m/two.plt", 2));
-        service.Runner().LastStepSent();
-        ASSERT_TRUE(OnDisk());
-        EXPECT_EQ(StatesOnDisk(), (std::vector<int32_t>{Manual}));
-        EXPECT_EQ(doc.m_pages[0]->m_copies, 1);
-        service.Runner().JobFinished(c.result);
+        SCOPED_TRACE(c.end);
+        told = {};
+        StartMachine();
+        list.Add(SquareJob(Auto, 4000, u"/m/two.plt", 2));
+        ASSERT_TRUE(RunUntil([&] { return service.Runner().Sending() != 0; }));
+        if (c.cancelWhileHeld) {
+            FailWritesAfter(service.Keeper().Ticket());
+            ASSERT_TRUE(RunHeld()) << told.LastNote();
+            EXPECT_EQ(doc.m_pages[0]->m_copies, 1) << "the copy is counted before its end";
+            service.SetClosing(true);
+            EXPECT_TRUE(service.CancelJobForClose([&] { service.Drain(); wake.Wait(5); }));
+            Writable();
+            EXPECT_EQ(service.SaveForClose([&] { service.Drain(); wake.Wait(5); }).kind, KeepOutcome::Written);
+        } else {
+            // The job's reports only: no tick starts its next copy.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!ThreadGone() && std::chrono::steady_clock::now() < until) {
+                service.Drain();
+                wake.Wait(20);
+            }
+            ASSERT_TRUE(ThreadGone());
+        }
         EXPECT_EQ((Kept{doc.m_pages[0]->m_state, doc.m_pages[0]->m_copies}), c.inList);
         ASSERT_TRUE(OnDisk());
         PageList pages;
         ASSERT_EQ(LoadTaskFile(theSettings.Path(Slot::LastTaskPath), pages), TaskFileStatus::Ok);
         EXPECT_EQ((Kept{pages[0]->m_state, pages[0]->m_copies}), c.onDisk);
+        StopMachine();
+        list.DeleteAll();
+        service.Begin();
+    }
+}
+
+// The machine made the copy and the list that counts it cannot be saved: the
+// end command waits for that save (a kill meanwhile finds the copy still
+// asked for, and the machine has not been told it is done), goes out once
+// the list is on disk, and a cancel meanwhile aborts the job instead.
+TEST_F(ServiceKept, WhileTheCountedListCannotBeSavedTheEndCommandWaitsForIt)
+{
+    struct Case {
+        const char* then;
+        bool cancel;
+    };
+    for (const Case& c : {Case{"the save succeeds", false}, Case{"a close cancels", true}}) {
+        SCOPED_TRACE(c.then);
+        told = {};
+        sim.ClearReceived();
+        StartMachine();
+        // The kept file as it is when the end command arrives (serving thread).
+        std::mutex lock;
+        std::vector<std::vector<uint8_t>> atEnd;
+        sim.SetUnitHook([&](const SimUnit& u) {
+            if (u.chunk || u.bytes.size() < 2 || u.bytes[1] != LinkCommand::JobFinished) return;
+            std::ifstream in(listPath, std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::lock_guard<std::mutex> l(lock);
+            atEnd.push_back(std::move(bytes));
+        });
+        list.Add(SquareJob(Auto, 4000, u"/m/one.plt"));
+        ASSERT_TRUE(RunUntil([&] { return service.Runner().Sending() != 0; }));
+        FailWritesAfter(service.Keeper().Ticket());
+        ASSERT_TRUE(RunHeld()) << told.LastNote();
+        EXPECT_EQ(doc.m_pages[0]->m_copies, 0);
+        EXPECT_EQ(StoredState(*doc.m_pages[0]), Done);
+        EXPECT_FALSE(ThreadGone());
+        EXPECT_FALSE(Received(LinkCommand::JobFinished)) << "the end command went out before its list was saved";
+        EXPECT_FALSE(Received(LinkCommand::JobAbort));
+        EXPECT_FALSE(sim.WithMachine([](CSimMachine& m) { return m.job.finished || m.job.aborted; }));
+
+        if (c.cancel) {
+            service.SetClosing(true);
+            EXPECT_TRUE(service.CancelJobForClose([&] { service.Drain(); wake.Wait(5); }));
+            EXPECT_TRUE(ThreadGone());
+            EXPECT_FALSE(Received(LinkCommand::JobFinished));
+            EXPECT_TRUE(sim.WithMachine([](CSimMachine& m) { return m.job.aborted && !m.InJob(); }));
+            // The copy the list could not keep as made is asked for again.
+            EXPECT_EQ((Kept{doc.m_pages[0]->m_state, doc.m_pages[0]->m_copies}), (Kept{Manual, 1}));
+        } else {
+            Writable();
+            // The operator's next edit saves the list (as the keeper's own retry would).
+            list.Add(SquareJob(Manual, 4000, u"/m/next.plt"));
+            ASSERT_TRUE(RunUntil([&] { return ThreadGone(); }));
+            EXPECT_TRUE(sim.WithMachine([](CSimMachine& m) { return m.job.finished && !m.InJob(); }));
+            EXPECT_EQ(States(doc.m_pages), (std::vector<int32_t>{Done, Manual}));
+            std::lock_guard<std::mutex> l(lock);
+            EXPECT_EQ(FirstOnDisk(atEnd), (std::vector<Kept>{{Done, 0}}));
+        }
+        sim.SetUnitHook({});
+        Writable();
+        StopMachine();
+        list.DeleteAll();
+        service.Begin();
     }
 }
 

@@ -1,9 +1,12 @@
 // Guards the watched files' road through the job service: a file deleted before the list holding its job is on disk, a file taken twice after a kill or when it cannot be deleted, a file taken while the list cannot be saved (and nothing said why), or one folder for both data directories scanned at two units.
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -300,4 +303,95 @@ TEST_F(WatchedTake, OneFolderForBothDataDirectoriesIsScannedOnceAtTheFirstOnesUn
     for (const auto& p : doc.m_pages) EXPECT_EQ(p->m_maxX - p->m_minX, 1000) << "scaled as mil";
     EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"a.plt", "b.plt", "c.plt"}));
     EXPECT_EQ(Notes("same folder"), 1) << told.LastNote();
+}
+
+// The record names a taken file before any list holding its job reaches the
+// writer: a kill between the two finds the file in the record, never a job
+// whose file nobody will delete.
+TEST_F(WatchedTake, TheListHoldingATakenFilesJobIsHandedOnlyOnceTheRecordNamesTheFile)
+{
+    Put("a.plt", 400);
+    const std::string source = Mm() + "a.plt";
+    const auto named = [this, source] {
+        for (const TakenSource& t : ReadTakenSources(Record()).sources)
+            if (t.path == source) return true;
+        return false;
+    };
+    // Whether the record named the file at each write (writing thread), and
+    // when the list first held the job (the service's thread).
+    std::mutex lock;
+    std::vector<std::pair<KeepTicket, bool>> atWrite;
+    struct Seen : Told {
+        std::function<void()> onList;
+        void ListChanged(int show) override
+        {
+            Told::ListChanged(show);
+            if (onList) onList();
+        }
+    } seen;
+    CJobService s([&](KeepTicket t) {
+        const bool n = named();
+        std::lock_guard<std::mutex> l(lock);
+        atWrite.emplace_back(t, n);
+    });
+    KeepTicket holding = 0;
+    bool namedWhenHanded = false;
+    seen.onList = [&] {
+        if (holding != 0 || s.List().Count() == 0) return;
+        holding = s.List().Ticket();
+        namedWhenHanded = named();
+    };
+    s.SetObserver(&seen);
+    s.Scanner().nowNs = [this] { return clock; };
+    s.Begin();
+    Polls(s, 6);
+    ASSERT_EQ(s.Doc().m_pages.size(), 1u);
+    ASSERT_NE(holding, 0u);
+    EXPECT_TRUE(namedWhenHanded) << "the list went to the writer before the record named its file";
+    std::lock_guard<std::mutex> l(lock);
+    const auto first = std::find_if(atWrite.begin(), atWrite.end(), [&](const auto& w) { return w.first >= holding; });
+    ASSERT_NE(first, atWrite.end());
+    EXPECT_TRUE(first->second) << "the list holding the job was written before the record named its file";
+    EXPECT_FALSE(fs::exists(source));
+}
+
+// A record that cannot be written keeps the file where it is and is tried
+// again at the retry's pace of the scanner's clock, not at every poll step
+// (each try creates a temporary file beside it, seen here).
+TEST_F(WatchedTake, ARecordThatCannotBeWrittenIsTriedAgainAtTheRetrysPace)
+{
+    fs::create_directories(Record() + "/in-the-way");  // refused to root as well
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, program.Path().c_str(), IN_CREATE), 0);
+    const auto tries = [&] {
+        int n = 0;
+        alignas(inotify_event) char buf[8192];
+        for (;;) {
+            const ssize_t got = ::read(watch, buf, sizeof buf);
+            if (got <= 0) return n;
+            for (ssize_t at = 0; at < got;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                if (e->len > 0 && std::string(e->name).starts_with(std::string(kTakenSourcesName) + ".tmp")) ++n;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+    };
+    Put("a.plt", 400);
+    const int64_t start = clock;
+    Polls(service, 40);
+    const int64_t elapsed = clock - start;
+    const int n = tries();
+    EXPECT_TRUE(fs::exists(Mm() + "a.plt"));
+    EXPECT_TRUE(doc.m_pages.empty());
+    EXPECT_GE(n, 2) << "never tried again";
+    EXPECT_LE(n, elapsed / CWatchedFolders::kRetryNs + 2) << "tried at every poll step";
+    EXPECT_GE(Notes(std::strerror(EISDIR)), 1) << told.LastNote();
+
+    // Writable again: taken within one retry's pace.
+    fs::remove_all(Record());
+    Polls(service, static_cast<int>(CWatchedFolders::kRetryNs / (4 * kSecond / 10)) + 4);
+    EXPECT_FALSE(fs::exists(Mm() + "a.plt"));
+    EXPECT_EQ(doc.m_pages.size(), 1u);
+    ::close(watch);
 }

@@ -86,6 +86,7 @@ TEST_F(FrameJobEnd, TheThreadsMessageIsRepeatedInTheLanguageOfNow)
     list.Add(SquareJob(Auto, 120000, u"wide.plt"));
     RecordNotes();
     MachineStatus = MachineState::Ready;
+    frame->Service().Begin();      // no last run's list: the list is the keeper's
     frame->Service().StartTick();  // the thread takes English from the settings now
     ASSERT_EQ(doc.m_pages[0]->m_state, Printing);
     // Its reports wait for the UI thread: the operator switches to Chinese first.

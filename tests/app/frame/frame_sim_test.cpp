@@ -85,6 +85,7 @@ private:
 
 TEST_F(FrameOnSim, NoNewJobBeforeTheLastJobsEndIsHandled)
 {
+    frame->Service().Begin();  // no last run's list: the list is the keeper's
     list.Add(Job(Printing));
     list.Add(Job(Auto));
     HeldLastReport sender;

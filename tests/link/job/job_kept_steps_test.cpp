@@ -1,6 +1,6 @@
 // Guards a job start or a copy's end command going out before the job list that accounts for it is on disk,
-// a job sent although its list could not be kept, and a cancel that sends a job start, leaves the machine inside
-// the job, or takes back a copy the machine has made.
+// a job sent although its list could not be kept, an end command sent for a copy the kept list still asks for,
+// and a cancel that sends a job start, leaves the machine inside the job, or takes back a copy the machine has made.
 #include <algorithm>
 
 #include "link/LinkCommand.h"
@@ -21,13 +21,13 @@ bool Has(const std::vector<int>& codes, int code) { return std::find(codes.begin
 
 class KeptSteps : public JobOnSim {
 protected:
-    // The sending thread's events in order: "wait" for each call of the
-    // list's hook, "last" for the last step's report. Written by the sending
-    // thread, read once it has been joined.
+    // The sending thread's events in order: "wait" for the start's hook,
+    // "counted" for the end's, "last" for the last step's report. Written by
+    // the sending thread, read once it has been joined.
     std::vector<std::string> events;
     // What the machine had received at each wait.
     std::vector<std::vector<int>> codesAtWait;
-    // The hook's answers, in order (true once they run out).
+    // The hooks' answers, in order (true once they run out).
     std::vector<bool> kept;
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
 
@@ -35,12 +35,14 @@ protected:
     {
         JobLink l = Link();
         l.cancel = cancel;
-        l.waitDurable = [this] {
-            events.push_back("wait");
+        const auto hook = [this](const char* event) {
+            events.push_back(event);
             codesAtWait.push_back(Codes());
             const size_t k = codesAtWait.size() - 1;
             return k < kept.size() ? kept[k] : true;
         };
+        l.waitDurable = [hook] { return hook("wait"); };
+        l.waitCounted = [hook] { return hook("counted"); };
         return l;
     }
     int Run(const COnePage& job, RecordingObserver& obs)
@@ -65,7 +67,7 @@ TEST_F(KeptSteps, TheListIsWaitedForBeforeTheJobStartAndAgainAfterTheLastStepBef
     FillPage(job);
     RecordingObserver obs;
     ASSERT_EQ(Run(job, obs), 1);
-    EXPECT_EQ(events, (std::vector<std::string>{"wait", "last", "wait"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"wait", "last", "counted"}));
     ASSERT_EQ(codesAtWait.size(), 2u);
     EXPECT_FALSE(Has(codesAtWait[0], LinkCommand::JobStart)) << "the machine heard of the job first";
     EXPECT_TRUE(Has(codesAtWait[1], LinkCommand::KnifeHeader));
@@ -75,7 +77,7 @@ TEST_F(KeptSteps, TheListIsWaitedForBeforeTheJobStartAndAgainAfterTheLastStepBef
     EXPECT_TRUE(Job().finished);
 }
 
-TEST_F(KeptSteps, AListThatCannotBeKeptRefusesTheJobStartButNeverHoldsAMadeCopysEnd)
+TEST_F(KeptSteps, AListThatCannotBeKeptRefusesTheJobStartAndAnEndNotCountedAborts)
 {
     {
         SCOPED_TRACE("before the start");
@@ -91,6 +93,9 @@ TEST_F(KeptSteps, AListThatCannotBeKeptRefusesTheJobStartButNeverHoldsAMadeCopys
             EXPECT_FALSE(Has(codes, code)) << code;
     }
     {
+        // The end's wait gave up (the job was cancelled while its list could
+        // not be kept): the list on disk still asks for the copy, so the
+        // machine is not told it is done.
         SCOPED_TRACE("before the end");
         sim.ClearReceived();
         events.clear();
@@ -99,10 +104,13 @@ TEST_F(KeptSteps, AListThatCannotBeKeptRefusesTheJobStartButNeverHoldsAMadeCopys
         COnePage job;
         FillPage(job);
         RecordingObserver obs;
-        EXPECT_EQ(Run(job, obs), 1);
+        EXPECT_EQ(Run(job, obs), 2);
         EXPECT_TRUE(obs.messages.empty());
-        EXPECT_EQ(Codes().back(), LinkCommand::JobFinished);
-        EXPECT_TRUE(Job().finished);
+        EXPECT_EQ(obs.lastSteps, 1);
+        EXPECT_EQ(Codes().back(), LinkCommand::JobAbort);
+        EXPECT_FALSE(Has(Codes(), LinkCommand::JobFinished));
+        EXPECT_TRUE(Job().aborted);
+        EXPECT_FALSE(Job().finished);
     }
 }
 
