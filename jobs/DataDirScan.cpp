@@ -267,8 +267,8 @@ ScanOutcome CDataDirScanner::ScanOnce(const std::u16string& dir16, bool mil)
             out.kind = ScanKind::Problem;
             out.file = shown;
             out.message = err == EACCES || err == EPERM
-                              ? Tr(u"文件没有读取权限, 无法导入: ", u"No permission to read the file, not imported: ")
-                              : Tr(u"文件无法打开, 未导入: ", u"The file cannot be opened, not imported: ");
+                              ? Tr(u"文件没有读取权限，无法导入：", u"No permission to read the file, not imported: ")
+                              : Tr(u"文件无法打开，未导入：", u"The file cannot be opened, not imported: ");
             out.message += shownName;
             return out;
         }
@@ -305,7 +305,7 @@ ScanOutcome CDataDirScanner::ScanOnce(const std::u16string& dir16, bool mil)
             m_busy[path] = scan;
             if (!m_noMemory.insert(path).second) continue;
             out.kind = ScanKind::Problem;
-            out.message = Tr(u"内存不足, 文件未导入: ", u"Out of memory, file not imported: ") + shownName;
+            out.message = Tr(u"内存不足，文件未导入：", u"Out of memory, file not imported: ") + shownName;
             return out;
         }
         m_noMemory.erase(path);
@@ -314,10 +314,10 @@ ScanOutcome CDataDirScanner::ScanOnce(const std::u16string& dir16, bool mil)
             ::mkdir(rejectedDir.c_str(), 0777);
             out.kind = ScanKind::Rejected;
             if (moveFile(path, JoinPath(rejectedDir, name))) {
-                out.message = Tr(u"无法使用的文件已移至 Rejected: ", u"Unusable file moved to Rejected: ") + shownName;
+                out.message = Tr(u"无法使用的文件已移至 Rejected：", u"Unusable file moved to Rejected: ") + shownName;
             } else {
                 m_stuck[path] = seen;
-                out.message = Tr(u"无法使用的文件无法移走: ", u"Unusable file cannot be moved: ") + shownName;
+                out.message = Tr(u"无法使用的文件无法移走：", u"Unusable file cannot be moved: ") + shownName;
             }
             return out;
         }
@@ -328,7 +328,7 @@ ScanOutcome CDataDirScanner::ScanOnce(const std::u16string& dir16, bool mil)
         out.source.jobTime = out.page->m_time;
         out.source.jobName = ToUtf8(out.page->m_strFileName);
         if (r.outcome == PlotRead::Partial)
-            out.message = Tr(u"文件只读入一部分, 任务设为手动: ", u"File read in part, job set to Manual: ") + shownName;
+            out.message = Tr(u"文件只读入一部分，任务设为手动：", u"File read in part, job set to Manual: ") + shownName;
         return out;
     }
     return out;

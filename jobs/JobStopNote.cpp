@@ -24,11 +24,11 @@ std::u16string Reason(const JobEndFacts& f)
     case MachineState::Paused:
     case MachineState::Offline:
     case MachineState::Disconnected: return Tr(u"机器无响应", u"the machine stopped answering");
-    case MachineState::Ready: return Tr(u"任务已取消, 机器回到就绪", u"cancelled, the machine is ready again");
+    case MachineState::Ready: return Tr(u"任务已取消，机器回到就绪", u"cancelled, the machine is ready again");
     case MachineState::MemError: return Tr(u"机器内存错误", u"the machine reported a memory error");
     default:
-        return Tr(u"机器已停止打印 (状态 ", u"the machine left printing (state ") +
-               FromUtf8(std::to_string(MachineStateOf(f.machineStatus))) + u")";
+        return Tr(u"机器已停止打印（状态 ", u"the machine left printing (state ") +
+               FromUtf8(std::to_string(MachineStateOf(f.machineStatus))) + Tr(u"）", u")");
     }
 }
 
@@ -48,6 +48,6 @@ std::u16string JobStopNote(const JobEndFacts& f)
     while (!why.empty() && std::u16string_view(u"!.！。").find(why.back()) != std::u16string_view::npos) why.pop_back();
     const std::u16string name = FileNameOf(f.jobName);
     const std::u16string job = name.empty() ? Tr(u"任务", u"The job") : Tr(u"任务 ", u"Job ") + u"\"" + name + u"\"";
-    return job + Tr(u" 已停止: ", u" stopped: ") + why +
+    return job + Tr(u" 已停止：", u" stopped: ") + why +
            Tr(u"。该任务及等待的任务已改为手动。", u". It and the jobs waiting are Manual now.");
 }

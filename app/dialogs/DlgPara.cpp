@@ -154,8 +154,8 @@ void CDlgPara::Build()
     otherGrid->addWidget(m_dir1Link, row++, 0, 1, 2, Qt::AlignLeft);
     otherGrid->addWidget(button(DataDir2, QT_TR_NOOP("数据目录2(0.0254mm)(专用)")), row++, 0, 1, 2, Qt::AlignLeft);
     otherGrid->addWidget(m_dir2Link, row++, 0, 1, 2, Qt::AlignLeft);
-    auto* dirNote = new QLabel(tr("大多数CAD软件输出的绘图文件单位为0.0250mm, 请使用数据目录1; "
-                                  "某些软件输出的单位为0.0254mm(1mil), 请使用数据目录2."),
+    auto* dirNote = new QLabel(tr("大多数CAD软件输出的绘图文件单位为0.0250mm，请使用数据目录1；"
+                                  "某些软件输出的单位为0.0254mm（1mil），请使用数据目录2。"),
                                this);
     dirNote->setWordWrap(true);
     otherGrid->addWidget(dirNote, row++, 0, 1, 2);

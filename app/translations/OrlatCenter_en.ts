@@ -213,7 +213,7 @@
         <translation>Data folder 2 (0.0254 mm, special)</translation>
     </message>
     <message>
-        <source>大多数CAD软件输出的绘图文件单位为0.0250mm, 请使用数据目录1; 某些软件输出的单位为0.0254mm(1mil), 请使用数据目录2.</source>
+        <source>大多数CAD软件输出的绘图文件单位为0.0250mm，请使用数据目录1；某些软件输出的单位为0.0254mm（1mil），请使用数据目录2。</source>
         <translation>Most CAD programs write plot files in units of 0.0250 mm: use data folder 1. Some write units of 0.0254 mm (1 mil): use data folder 2.</translation>
     </message>
     <message>

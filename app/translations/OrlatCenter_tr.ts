@@ -213,7 +213,7 @@
         <translation>Veri klasörü 2 (0.0254 mm, özel)</translation>
     </message>
     <message>
-        <source>大多数CAD软件输出的绘图文件单位为0.0250mm, 请使用数据目录1; 某些软件输出的单位为0.0254mm(1mil), 请使用数据目录2.</source>
+        <source>大多数CAD软件输出的绘图文件单位为0.0250mm，请使用数据目录1；某些软件输出的单位为0.0254mm（1mil），请使用数据目录2。</source>
         <translation>Çoğu CAD programı çizim dosyalarını 0.0250 mm birimiyle yazar: veri klasörü 1&apos;i kullanın. Bazıları 0.0254 mm (1 mil) birimiyle yazar: veri klasörü 2&apos;yi kullanın.</translation>
     </message>
     <message>

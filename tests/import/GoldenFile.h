@@ -2,6 +2,7 @@
 // A golden file: what a reader gave on a list of cases, one record each, as
 // "[name]" followed by the lines of its summary; '#' lines before the first
 // record say what the file holds and how it was made.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -53,6 +54,36 @@ inline const std::string* Recorded(const std::string& path, const std::string& n
     if (f == files.end()) f = files.emplace(path, ReadRecords(path)).first;
     const auto r = f->second.find(name);
     return r == f->second.end() ? nullptr : &r->second;
+}
+
+// The lines where a record and what the reader gives now differ, each as
+// recorded and as now (at most limit of them); empty when they are the same.
+inline std::string LineDiff(const std::string& recorded, const std::string& now, size_t limit = 12)
+{
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        size_t from = 0;
+        while (from < text.size()) {
+            const size_t end = text.find('\n', from);
+            out.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+            if (end == std::string::npos) break;
+            from = end + 1;
+        }
+        return out;
+    };
+    const std::vector<std::string> a = lines(recorded), b = lines(now);
+    std::string out;
+    size_t shown = 0;
+    for (size_t i = 0; i < std::max(a.size(), b.size()) && shown < limit; ++i) {
+        const std::string* was = i < a.size() ? &a[i] : nullptr;
+        const std::string* is = i < b.size() ? &b[i] : nullptr;
+        if (was != nullptr && is != nullptr && *was == *is) continue;
+        ++shown;
+        out += "line " + std::to_string(i + 1) + "\n  recorded: " + (was ? *was : "(none)") +
+               "\n  now:      " + (is ? *is : "(none)") + '\n';
+    }
+    if (out.empty() && recorded != now) out = "the same lines, other line ends\n";
+    return out;
 }
 
 // Set when the golden files are to be written from what the readers give now

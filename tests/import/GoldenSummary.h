@@ -2,7 +2,7 @@
 // What the readers give, as the short texts of the golden files: a page's
 // curve count, points, kinds, line types, bounds and one hash over every
 // point (the points themselves where there are few); a DXF import's drawing,
-// page and label file; a DXF reader's states along a script of operations.
+// page and label file; what a DXF reader gives along a script of operations.
 // The readers are template parameters so the files could be written from the
 // readers these replaced.
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/DxfLabelFile.h"
 #include "model/Curve.h"
@@ -209,68 +210,144 @@ std::string DxfImportSummary(const std::string& path, const std::filesystem::pat
 
 // ---- The DXF reader ---------------------------------------------------------
 
-// The reader's state after an operation with its result; the value cut at
-// keep bytes.
+// What the reader shows after an operation: its read position, mark, size,
+// open section, table and block, the pair last read (its value cut at keep
+// bytes) and the load's progress. How it buffers the file is left out.
 template <class R>
-std::string ReaderState(const R& r, long result, size_t keep = std::string_view::npos)
+std::string ReaderState(const R& r, size_t keep = 40)
 {
     std::ostringstream s;
-    s << "result " << result << " pos " << r.pos << " mark " << r.mark << " size " << r.size << " window "
-      << r.bufferStart << '+' << r.bufferLen << " section " << r.section << " table " << r.table << " block "
-      << r.blockOpen << " pair " << r.code << " [" << Escape(r.value.data(), keep) << "] progress " << r.lastPercent;
+    s << "pos " << r.pos << " mark " << r.mark << " size " << r.size << " section " << r.section << " table "
+      << r.table << " block " << r.blockOpen << " pair " << r.code << " [" << Escape(r.value.data(), keep)
+      << "] progress " << r.lastPercent;
     return s.str();
 }
 
 // One operation of the reader's interface, chosen by op (Api: the reader's
-// functions).
+// functions): its name and what it gave.
+struct ReaderStep {
+    std::string op;      // "pair", "seek ENDSEC", ...
+    std::string result;  // empty for operations that give nothing
+};
+
 template <class R, class Api>
-long RunOperation(R& r, int op, const char* text)
+ReaderStep RunOperation(R& r, int op, const char* text)
 {
     switch (op) {
     case 0:
     case 1:
-    case 2: return Api::ReadPair(r);
+    case 2: return {"pair", std::to_string(Api::ReadPair(r))};
     case 3: {
         char small[6];
-        const long n = static_cast<long>(Api::GetLine(r, small, sizeof small));
-        return n * 1000 + (small[0] & 0x7f);
+        const size_t n = Api::GetLine(r, small, sizeof small);
+        return {"line", std::to_string(n) + " [" + Escape(small) + "]"};
     }
-    case 4: Api::SetMark(r); return 0;
-    case 5: Api::Rewind(r); return 0;
-    case 6: return Api::SeekGroup(r, 0, text);
-    case 7: return Api::SeekGroupInSection(r, 0, text, op % 2 == 0);
-    case 8: return Api::NextSection(r);
-    case 9: return Api::NextTable(r);
-    case 10: Api::CloseSection(r); return 0;
-    case 11: Api::PassEndBlock(r); return 0;
-    default: Api::ProgressStep(r); return 0;
+    case 4: Api::SetMark(r); return {"mark", ""};
+    case 5: Api::Rewind(r); return {"rewind", ""};
+    case 6: return {std::string("seek ") + text, std::to_string(Api::SeekGroup(r, 0, text))};
+    case 7: return {std::string("seek in section ") + text, std::to_string(Api::SeekGroupInSection(r, 0, text, false))};
+    case 8: return {"next section", std::to_string(Api::NextSection(r))};
+    case 9: return {"next table", std::to_string(Api::NextTable(r))};
+    case 10: Api::CloseSection(r); return {"close section", ""};
+    case 11: Api::PassEndBlock(r); return {"pass end block", ""};
+    default: Api::ProgressStep(r); return {"progress", ""};
     }
 }
 
-// The state at open, the steps taken and a hash of the state after each,
-// the state at the end and the close's result. A seeded script of operations
-// (mostly pairs, so the end is reached) or pairs only to the end.
+// The scripts a file is read through: operations chosen from a seed (mostly
+// pairs, so the end is reached), pairs only to the end, or the walk the load
+// makes (each section in turn; in TABLES each table by its name; any other
+// section searched to its ENDSEC and closed).
+enum class ReaderScript { Random, Pairs, Walk };
+
+// Steps up to this many are shown each; after them the steps come in spans
+// that end at 16, 64, 256 ... (and at the last step), each shown by a hash of
+// its step lines and the reader's state at its end. A walk shows more.
+constexpr int kShownSteps = 8;
+constexpr int kShownWalkSteps = 64;
+
+// The next operation of a walk (its text in text) after the one before gave
+// last; -1 when the walk is over.
+inline int NextWalkOperation(int before, const std::string& last, int32_t tablesCode, const char*& text)
+{
+    text = "ENDSEC";
+    switch (before) {
+    case -1: return 8;
+    case 8:
+        if (last == "0") return -1;
+        return last == std::to_string(tablesCode) ? 9 : 7;
+    case 9: return last == "0" ? 8 : 9;
+    case 7: return 10;
+    default: return 8;
+    }
+}
+
+// The state at open; the first steps, each with what it gave and the state
+// after it; the spans of the later steps; how often each operation ran with
+// what it gave (the pairs read by their result, the sections and tables
+// found by code, the seeks by result); the state at the end and the close's
+// result. tablesCode: the reader's code of the TABLES section.
+// every: when set, every step's line as shown (for the message of a test
+// that finds a span changed).
 template <class R, class Api>
-std::string ReaderTrace(const std::string& path, unsigned seed, bool pairsOnly)
+std::string ReaderTrace(const std::string& path, unsigned seed, ReaderScript script, int32_t tablesCode,
+                        std::vector<std::string>* every = nullptr)
 {
     auto r = Api::Open(FromUtf8(path));
     if (!r) return "open failed\n";
     static const char* texts[] = {"SECTION", "TABLE", "ENDSEC", "ENTITIES", "EOF", "LINE", "nothing"};
     std::mt19937 rng(seed);
-    std::string out = "open " + ReaderState(*r, 0, 40) + '\n';
-    Hash trace;
-    const int steps = pairsOnly ? 1000000 : 20000;
-    int step = 0;
-    long last = 0;
-    for (; step < steps && !(Api::AtEnd(*r) && step > 50); ++step) {
-        const int op = pairsOnly ? 0 : static_cast<int>(rng() % 14);
-        const char* text = texts[rng() % std::size(texts)];
-        last = RunOperation<R, Api>(*r, op, text);
-        trace.Add(ReaderState(*r, last));
-        trace.Add("\n");
+    std::string out = "open " + ReaderState(*r) + '\n';
+    std::map<std::string, std::map<std::string, size_t>> tally;  // op -> result -> times
+    const int shown = script == ReaderScript::Walk ? kShownWalkSteps : kShownSteps;
+    Hash span;
+    int spanStart = shown + 1, spanEnd = 16;
+    while (spanEnd <= shown) spanEnd *= 4;
+    const int steps = script == ReaderScript::Pairs ? 1000000 : 20000;
+    int step = 0, op = -1;
+    std::string lastState, lastResult;
+    for (; step < steps; ++step) {
+        const char* text = "";
+        if (script == ReaderScript::Walk) {
+            op = NextWalkOperation(op, lastResult, tablesCode, text);
+            if (op < 0) break;
+        } else {
+            if (Api::AtEnd(*r) && step > 50) break;
+            op = script == ReaderScript::Pairs ? 0 : static_cast<int>(rng() % 14);
+            text = texts[rng() % std::size(texts)];
+        }
+        const ReaderStep done = RunOperation<R, Api>(*r, op, text);
+        lastResult = done.result;
+        ++tally[done.op][op == 3 ? std::string() : done.result];
+        const std::string what = done.op + (done.result.empty() ? "" : " -> " + done.result) + ": ";
+        const int n = step + 1;
+        if (every != nullptr) every->push_back("step " + std::to_string(n) + ' ' + what + ReaderState(*r));
+        if (n <= shown) {
+            out += "step " + std::to_string(n) + ' ' + what + ReaderState(*r) + '\n';
+            continue;
+        }
+        // The whole value in the hash, so a change past the shown bytes counts.
+        span.Add(what + ReaderState(*r, std::string_view::npos) + '\n');
+        lastState = ReaderState(*r);
+        if (n == spanEnd) {
+            out += "steps " + std::to_string(spanStart) + '-' + std::to_string(n) + " hash " + span.Hex() +
+                   ", then: " + lastState + '\n';
+            span = Hash();
+            spanStart = n + 1;
+            spanEnd *= 4;
+        }
     }
-    out += "steps " + std::to_string(step) + " trace " + trace.Hex() + '\n';
-    out += "end " + ReaderState(*r, last, 40) + '\n';
+    if (step >= spanStart)
+        out += "steps " + std::to_string(spanStart) + '-' + std::to_string(step) + " hash " + span.Hex() +
+               ", then: " + lastState + '\n';
+    out += "steps " + std::to_string(step) + '\n';
+    for (const auto& [name, results] : tally) {
+        out += "  " + name;
+        for (const auto& [result, times] : results)
+            out += result.empty() ? ' ' + std::to_string(times) : ' ' + result + ':' + std::to_string(times);
+        out += '\n';
+    }
+    out += "end " + ReaderState(*r) + '\n';
     out += "close " + std::to_string(Api::Close(r)) + '\n';
     return out;
 }

@@ -48,8 +48,10 @@ inline std::string WriteFile(const std::filesystem::path& dir, const std::string
     return p.string();
 }
 
-// What each golden file holds and how it was made, at its head.
-inline std::vector<std::string> Header(std::string_view what)
+// What each golden file holds and how it is written, at its head: writer is
+// the test that compares the reader with the file and, when
+// ORLAT_GOLDEN_WRITE is set, writes the file instead.
+inline std::vector<std::string> Header(std::string_view what, std::string_view writer)
 {
     std::vector<std::string> h;
     std::string line;
@@ -62,12 +64,10 @@ inline std::vector<std::string> Header(std::string_view what)
         }
     }
     if (!line.empty()) h.push_back(line);
-    for (const char* l :
-         {"", "Written once from the readers these replaced, by tests/import/support/golden_from_oracle.cpp",
-          "(in the commit that added this file; both went in the next one). After a deliberate change of",
-          "what a reader gives, write the files anew from the present readers:",
-          "ORLAT_GOLDEN_WRITE=1 build/test/tests/test_import --gtest_filter='*Golden*'"})
-        h.push_back(l);
+    h.push_back("");
+    h.push_back("Written by " + std::string(writer) + " from the reader as it stands. After a deliberate");
+    h.push_back("change of what a reader gives, write the files anew (and read the difference):");
+    h.push_back("ORLAT_GOLDEN_WRITE=1 build/test/tests/test_import --gtest_filter='*Golden*'");
     return h;
 }
 
@@ -86,10 +86,12 @@ inline const char* const kDxfImportWhat =
 
 inline const char* const kDxfReaderWhat =
     "What the DXF reader gives on the committed drawings, the fuzz corpus and the line-end and\n"
-    "stretch-edge files of tests/import/ImportCases.h, read through a seeded script of its operations\n"
-    "(or pairs only): its state at open, the steps taken and a hash of its state (position, mark, size,\n"
-    "window, section, table, block, pair and progress) after every one, its state at the end and the\n"
-    "close's result.";
+    "stretch-edge files of tests/import/ImportCases.h, read through a seeded script of its operations,\n"
+    "pairs only, or the walk of a load over sections and tables, as tests/import/GoldenSummary.h sums\n"
+    "it up: its state at open (position, mark, size, section, table, block, the pair last read and\n"
+    "progress); the first steps, each with what it gave and that state after it; the later steps in\n"
+    "spans ending at 16, 64, 256 ..., each with a hash of its steps and the state at its end; how often\n"
+    "each operation ran, by what it gave; the state at the end and the close's result.";
 
 // ---- HP-GL ----------------------------------------------------------------
 
@@ -386,13 +388,12 @@ inline std::vector<FileCase> DxfImportCases(const std::filesystem::path& dir)
 
 // ---- The DXF reader ---------------------------------------------------------
 
-// A file read through a script of the reader's operations from a seed, or
-// pairs only from start to end.
+// A file read through a script of the reader's operations (ReaderScript).
 struct ReaderCase {
     std::string name;
     std::string path;
     unsigned seed = 0;
-    bool pairsOnly = false;
+    ReaderScript script = ReaderScript::Random;
 };
 
 // Pairs with every kind of line end, long codes and values, blanks and the
@@ -436,12 +437,19 @@ inline std::string StretchFile(int i, size_t edge, std::mt19937& rng)
     return s;
 }
 
-// edge: the stretch the reader reads at a time.
-inline std::vector<ReaderCase> DxfReaderCases(const std::filesystem::path& dir, size_t edge)
+// The stretch edges of the recorded files: what the reader read at a time
+// when they were recorded. Fixed, so the files stay the same whatever it
+// reads at a time now (its multiples are edges too).
+constexpr size_t kRecordedStretch = size_t{1} << 20;
+
+// edge: where the stretch-edge files place their line ends.
+inline std::vector<ReaderCase> DxfReaderCases(const std::filesystem::path& dir, size_t edge = kRecordedStretch)
 {
     std::vector<ReaderCase> out;
-    for (const FileCase& f : CommittedFiles("dxf", ".dxf"))
+    for (const FileCase& f : CommittedFiles("dxf", ".dxf")) {
         for (unsigned seed : {1u, 2u, 3u}) out.push_back({f.name + " seed " + std::to_string(seed), f.path, seed});
+        out.push_back({f.name + " walk", f.path, 0, ReaderScript::Walk});
+    }
     std::mt19937 rng(103);
     for (int i = 0; i < 12; ++i)
         out.push_back({"line ends " + std::to_string(i),
@@ -450,7 +458,8 @@ inline std::vector<ReaderCase> DxfReaderCases(const std::filesystem::path& dir, 
     std::mt19937 big(1030);
     for (int i = 0; i < 8; ++i) {
         const std::string path = WriteFile(dir, "big" + std::to_string(i) + ".dxf", StretchFile(i, edge, big));
-        out.push_back({"stretch edge " + std::to_string(i) + " pairs", path, static_cast<unsigned>(i), true});
+        out.push_back({"stretch edge " + std::to_string(i) + " pairs", path, static_cast<unsigned>(i),
+                       ReaderScript::Pairs});
         out.push_back({"stretch edge " + std::to_string(i), path, static_cast<unsigned>(i)});
     }
     return out;

@@ -22,7 +22,8 @@ bool WriteAnew()
     std::vector<golden::Record> records;
     for (const golden::FileCase& c : golden::DxfImportCases(dir.path()))
         records.push_back({c.name, golden::DxfImportSummary<CDxfDrawing>(c.path, dir.path() / "labels.plt", c.detail)});
-    return golden::WriteRecords(kGolden, golden::Header(golden::kDxfImportWhat), records);
+    return golden::WriteRecords(
+        kGolden, golden::Header(golden::kDxfImportWhat, "tests/import/dxf_import_golden_test.cpp"), records);
 }
 
 class DxfImportGolden : public ::testing::Test {
@@ -47,8 +48,9 @@ protected:
             ++n;
             const std::string* want = golden::Recorded(kGolden, c.name);
             ASSERT_NE(want, nullptr) << "no record of " << c.name << " in " << kGolden;
-            ASSERT_EQ(golden::DxfImportSummary<CDxfDrawing>(c.path, dir.path() / "labels.plt", c.detail), *want)
-                << c.name;
+            const std::string now = golden::DxfImportSummary<CDxfDrawing>(c.path, dir.path() / "labels.plt", c.detail);
+            const std::string diff = golden::LineDiff(*want, now);
+            ASSERT_TRUE(diff.empty()) << c.name << " is not as " << kGolden << " has it:\n" << diff;
         }
         EXPECT_GE(n, atLeast);
     }

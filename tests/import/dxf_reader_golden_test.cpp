@@ -1,6 +1,7 @@
-// Guards: the DXF reader giving other pairs, lines, seeks, marks, sections or window than recorded from the 32 KiB-window reader it replaced, at any line end, long line or edge of what it holds.
+// Guards: the DXF reader giving other pairs, lines, seeks, marks, sections, tables or progress than recorded, at any line end, long line or edge of what it holds, or in the walk of a load.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,9 +33,23 @@ struct Api {
     static void ProgressStep(DxfReader& r) { DxfProgressStep(r); }
 };
 
-std::string Trace(const golden::ReaderCase& c)
+std::string Trace(const golden::ReaderCase& c, std::vector<std::string>* every = nullptr)
 {
-    return golden::ReaderTrace<DxfReader, Api>(c.path, c.seed, c.pairsOnly);
+    return golden::ReaderTrace<DxfReader, Api>(c.path, c.seed, c.script, DxfSectionCode::Tables, every);
+}
+
+// The steps of the first span whose hash differs, as read now (a span shows
+// only its hash and the state at its end).
+std::string StepsOfChangedSpan(const std::string& diff, const std::vector<std::string>& every)
+{
+    const size_t at = diff.find("now:      steps ");
+    if (at == std::string::npos) return {};
+    size_t first = 0, last = 0;
+    if (std::sscanf(diff.c_str() + at, "now:      steps %zu-%zu", &first, &last) != 2 || first == 0) return {};
+    std::string out = "steps " + std::to_string(first) + "-" + std::to_string(last) + " as read now:\n";
+    for (size_t i = first; i <= last && i <= every.size() && i < first + 40; ++i) out += every[i - 1] + '\n';
+    if (last >= first + 40) out += "...\n";
+    return out;
 }
 
 // ORLAT_GOLDEN_WRITE=1: the file written anew from the reader as it is.
@@ -42,9 +57,10 @@ bool WriteAnew()
 {
     testsupport::TempFolder dir("orlat_dxf_reader_golden_");
     std::vector<golden::Record> records;
-    for (const golden::ReaderCase& c : golden::DxfReaderCases(dir.path(), kDxfReadStretch))
+    for (const golden::ReaderCase& c : golden::DxfReaderCases(dir.path()))
         records.push_back({c.name, Trace(c)});
-    return golden::WriteRecords(kGolden, golden::Header(golden::kDxfReaderWhat), records);
+    return golden::WriteRecords(
+        kGolden, golden::Header(golden::kDxfReaderWhat, "tests/import/dxf_reader_golden_test.cpp"), records);
 }
 
 class DxfReaderGolden : public ::testing::Test {
@@ -63,12 +79,15 @@ protected:
     void ExpectAsRecorded(const std::string& prefix, size_t atLeast)
     {
         size_t n = 0;
-        for (const golden::ReaderCase& c : golden::DxfReaderCases(dir.path(), kDxfReadStretch)) {
+        for (const golden::ReaderCase& c : golden::DxfReaderCases(dir.path())) {
             if (c.name.rfind(prefix, 0) != 0) continue;
             ++n;
             const std::string* want = golden::Recorded(kGolden, c.name);
             ASSERT_NE(want, nullptr) << "no record of " << c.name << " in " << kGolden;
-            ASSERT_EQ(Trace(c), *want) << c.name;
+            std::vector<std::string> every;
+            const std::string diff = golden::LineDiff(*want, Trace(c, &every));
+            ASSERT_TRUE(diff.empty()) << c.name << " is not as " << kGolden << " has it:\n"
+                                      << diff << StepsOfChangedSpan(diff, every);
         }
         EXPECT_GE(n, atLeast);
     }

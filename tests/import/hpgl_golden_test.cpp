@@ -59,7 +59,8 @@ bool WriteAnew()
     for (const golden::FileCase& c : golden::HpglCases(dir.path()))
         records.push_back({c.name, golden::HpglSummary<CHpglFile>(c.path, size_t{1} << 20, c.detail,
                                                                   [](const CHpglFile&, COnePage&, bool) {})});
-    return golden::WriteRecords(kGolden, golden::Header(golden::kHpglWhat), records);
+    return golden::WriteRecords(
+        kGolden, golden::Header(golden::kHpglWhat, "tests/import/hpgl_golden_test.cpp"), records);
 }
 
 class HpglGolden : public ::testing::Test {
@@ -87,7 +88,11 @@ protected:
             ++n;
             const std::string* want = golden::Recorded(kGolden, c.name);
             ASSERT_NE(want, nullptr) << "no record of " << c.name << " in " << kGolden;
-            for (size_t block : blocks) EXPECT_EQ(Summary(c, block), *want) << c.name << ", read in blocks of " << block;
+            for (size_t block : blocks) {
+                const std::string diff = golden::LineDiff(*want, Summary(c, block));
+                EXPECT_TRUE(diff.empty()) << c.name << ", read in blocks of " << block << ", is not as " << kGolden
+                                          << " has it:\n" << diff;
+            }
             if (HasFailure()) {
                 ADD_FAILURE() << "file: " << golden::Escape(golden::FileBytes(c.path), 2000);
                 return;

@@ -123,8 +123,12 @@ TEST_F(DataDir, RefusedFilesMoveToRejected)
         EXPECT_EQ(o.kind, ScanKind::Rejected) << name;
         EXPECT_FALSE(o.page);
         EXPECT_TRUE(dir.Exists(std::string("Rejected/") + name)) << name;
+        EXPECT_EQ(ToUtf8(o.message), std::string("Unusable file moved to Rejected: ") + name);
     }
     EXPECT_EQ(Scan().kind, ScanKind::Nothing);
+    theSettings.Set(Slot::Language, 0);
+    Put("d.plt", "IN;");
+    EXPECT_EQ(ToUtf8(Scan().message), "无法使用的文件已移至 Rejected：d.plt");
 }
 
 TEST_F(DataDir, HpglWithoutDrawingGivesAnEmptyJob)

@@ -32,14 +32,16 @@ TEST(JobStopNote, SaysWhichJobStoppedAndWhyInTheLanguageOfNow)
         {1, facts(2, nullptr, false, MachineState::Plotting),
          "Job \"marker 7.plt\" stopped: the machine stopped answering. It and the jobs waiting are Manual now."},
         {1, facts(2, nullptr, false, 0x16), "Job \"marker 7.plt\" stopped: the machine stopped answering."},
-        {0, facts(2, nullptr, false, MachineState::Offline), "任务 \"marker 7.plt\" 已停止: 机器无响应。"},
+        {0, facts(2, nullptr, false, MachineState::Offline), "任务 \"marker 7.plt\" 已停止：机器无响应。"},
         {1, facts(2, nullptr, false, MachineState::Ready), "stopped: cancelled, the machine is ready again."},
         {1, facts(2, nullptr, false, MachineState::MemError), "stopped: the machine reported a memory error."},
         {1, facts(2, nullptr, false, MachineState::SeekZero), "stopped: the machine left printing (state 7)."},
+        {0, facts(2, nullptr, false, MachineState::Ready), "已停止：任务已取消，机器回到就绪。该任务"},
+        {0, facts(2, nullptr, false, MachineState::SeekZero), "已停止：机器已停止打印（状态 7）。"},
         // A knife pass refused while the machine still plots.
         {1, facts(2, nullptr, true, MachineState::Plotting), "stopped: a knife pass could not be sent."},
         // The thread's own message, said in the language of now.
-        {0, facts(2, "SendCommandFailed", false, MachineState::Ready), "已停止: 发送命令失败，请重试。该任务"},
+        {0, facts(2, "SendCommandFailed", false, MachineState::Ready), "已停止：发送命令失败，请重试。该任务"},
         {2, facts(2, "WidthExceeded", true, MachineState::Ready),
          "stopped: Plot width (add start position) bigger than machine width. It"},
         {1, facts(2, "NoSuchKey", false, MachineState::Ready), "stopped: as the thread said it."},

@@ -95,6 +95,6 @@ TEST_F(FrameJobEnd, TheThreadsMessageIsRepeatedInTheLanguageOfNow)
     EXPECT_EQ(doc.m_pages[0]->m_state, Manual);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Plot width (add start position) bigger than machine width!")});
     ASSERT_EQ(notes.size(), 1);
-    EXPECT_EQ(notes[0], QStringLiteral("任务 \"wide.plt\" 已停止: 超出机器幅宽！请重新设置右边据和纸张宽度。"
+    EXPECT_EQ(notes[0], QStringLiteral("任务 \"wide.plt\" 已停止：超出机器幅宽！请重新设置右边据和纸张宽度。"
                                        "该任务及等待的任务已改为手动。"));
 }
