@@ -58,7 +58,7 @@ public:
     void Delete(const std::vector<JobId>& ids);
     // Every job, the Printing one too (a job run is ended by its own means).
     void DeleteAll();
-    // The checked flags (stored in the task file): exactly these jobs checked.
+    // The checked flags (the rows a list command acts on): exactly these jobs checked.
     void Check(const std::vector<JobId>& ids);
     // Every checked job but the Printing one to state, or deleted.
     void SetCheckedState(int32_t state);
@@ -78,6 +78,9 @@ public:
     // returns the job to show (kKeepShown), or nullopt when nothing changed.
     void Change(const std::function<std::optional<int>(PageList&)>& change);
 
+    // The list handed again, changed or not (a folder writable again is
+    // found at the caller's pace, not the keeper's); returns its ticket.
+    KeepTicket KeepAgain() { return KeepWithin(); }
     // Inside a Change: the list as it stands goes to the disk now (a job start
     // must not wait for the change's end); returns its ticket.
     KeepTicket KeepWithin();

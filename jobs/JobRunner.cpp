@@ -103,7 +103,7 @@ void CJobRunner::HoldTick()
     const int error = m_list.KeepError();
     const std::u16string reason = error != 0 ? FromUtf8(std::strerror(error)) : u"?";
     m_list.Note(Tr(u"任务列表无法保存到 ", u"The job list cannot be saved in ") + theSettings.Path(Slot::ProgramDir) +
-                    u" (" + reason + u")" +
+                    Tr(u"（", u" (") + reason + Tr(u"）", u")") +
                     Tr(u"：这一份已完成，结束命令等到列表保存后再发送",
                        u": the copy is made; its end command waits until the list is saved"),
                 0);
@@ -171,7 +171,9 @@ void CJobRunner::JobFinished(int result)
     m_end.jobName = WorkPage.m_strFileName;
     m_list.Change([&](PageList& pages) -> std::optional<int> {
         std::optional<int> counted;
-        if (m_counted) counted = IndexOfJob(pages, m_sending);
+        // The counted copy is the job sent's, or the Printing one's when
+        // this run did not start it (its end still comes here).
+        if (m_counted) counted = m_sending != 0 ? IndexOfJob(pages, m_sending) : FirstInState(pages, JobState::Printing);
         const int printing = ApplyJobEnd(pages, result, counted, m_closing);
         if (printing >= 0) m_end.jobName = pages[static_cast<size_t>(printing)]->m_strFileName;
         WorkPage.DeleteAllCurves();

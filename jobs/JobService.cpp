@@ -132,8 +132,8 @@ void CJobService::LoadLastTask()
         r = m_list.LoadLastTask();
     }
     if (r.status != TaskFileStatus::Ok) {
-        std::u16string text = Tr(u"上次的任务列表无法读入：", u"The last task list cannot be read: ") + path + u" (" +
-                              FromUtf8(TaskFileStatusName(r.status)) + u")";
+        std::u16string text = Tr(u"上次的任务列表无法读入：", u"The last task list cannot be read: ") + path +
+                              Tr(u"（", u" (") + FromUtf8(TaskFileStatusName(r.status)) + Tr(u"）", u")");
         if (!r.keptAs.empty()) text += Tr(u"\n文件已保存为 ", u"\nThe file was kept as ") + r.keptAs;
         m_list.Note(std::move(text), 0, true);
     }

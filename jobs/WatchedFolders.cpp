@@ -82,7 +82,8 @@ void CWatchedFolders::LoadTakenOnce()
     if (r.status == TakenRead::Damaged || r.status == TakenRead::Unreadable) {
         std::u16string text = Tr(u"已取文件的记录已损坏，已忽略：", u"The record of taken files is damaged and was ignored: ") +
                               FromUtf8(path);
-        if (r.status == TakenRead::Unreadable) text += u" (" + FromUtf8(std::strerror(r.error)) + u")";
+        if (r.status == TakenRead::Unreadable)
+            text += Tr(u"（", u" (") + FromUtf8(std::strerror(r.error)) + Tr(u"）", u")");
         Note(std::move(text));
     }
     bool changed = r.status != TakenRead::Ok;
@@ -165,7 +166,7 @@ bool CWatchedFolders::CanTake()
         if (!m_blocked || now >= m_nextRetryNs) {
             int error = m_recordDirty || m_blocked ? SaveTaken() : 0;
             if (error == 0 && keeper.Failing()) {
-                m_list.Keep();
+                m_list.KeepAgain();
                 // The writer's answer, briefly: a list that fails again fails
                 // at once; one still being written is judged at the next try.
                 const std::optional<KeepOutcome> o = keeper.Flush(kRetryWait);
@@ -210,8 +211,8 @@ void CWatchedFolders::NoteBlocked()
     const std::u16string reason = m_blockError > 0           ? FromUtf8(std::strerror(m_blockError))
                                   : m_blockError == kNotOurs ? Tr(u"上次的任务列表未能读入", u"the last task list could not be read")
                                                              : TaskFileReasonText(TaskFileStatus::WriteFailed);
-    Note(Tr(u"任务列表无法保存到 ", u"The job list cannot be saved in ") + theSettings.Path(Slot::ProgramDir) + u" (" +
-         reason + u")" +
+    Note(Tr(u"任务列表无法保存到 ", u"The job list cannot be saved in ") + theSettings.Path(Slot::ProgramDir) + Tr(u"（", u" (") +
+         reason + Tr(u"）", u")") +
          Tr(u"：数据目录中的文件留在原处，直到能保存为止",
             u": files in the watched folders stay where they are until it can be saved"));
 }

@@ -15,8 +15,8 @@ QString ListNotSavedText(const KeepOutcome& saved)
     QString why = QLatin1String(TaskFileStatusName(saved.status));
     if (saved.error != 0) why += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(saved.error));
     return CodeText("任务列表无法保存到 ", "The job list cannot be saved to ") +
-           QString::fromStdU16String(theSettings.Path(Slot::LastTaskPath)) + QStringLiteral(" (") + why +
-           QStringLiteral(")");
+           QString::fromStdU16String(theSettings.Path(Slot::LastTaskPath)) + CodeText("（", " (") + why +
+           CodeText("）", ")");
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ CloseResult RunCloseSteps(CJobService& service, const CloseHooks& hooks)
     const KeepOutcome saved = hooks.save();
     if (saved.kind == KeepOutcome::Failed) {
         const QString text = ListNotSavedText(saved);
-        if (!agreed(CodeText("提示", "Note"), text + QStringLiteral("\n") + CodeText("仍然退出?", "Close all the same?"))) {
+        if (!agreed(CodeText("提示", "Note"), text + QStringLiteral("\n") + CodeText("仍然退出？", "Close all the same?"))) {
             service.SetClosing(false);
             return r;
         }

@@ -86,7 +86,7 @@ void CFileCommands::OnTestPlt(int index)
     if (index < 0 || index >= kTestFileCount) return;
     const std::vector<JobId> asked = m_list.Ids();
     if (!asked.empty() &&
-        !m_asks.askQuestion(CodeText("提示", "Note"), CodeText("打开调机文件将清空当前任务列表, 是否继续?",
+        !m_asks.askQuestion(CodeText("提示", "Note"), CodeText("打开调机文件将清空当前任务列表，是否继续？",
                                                                  "Opening a test file empties the job list. Go on?")))
         return;
     m_list.Delete(asked);
@@ -103,7 +103,7 @@ void CFileCommands::OnExportListAsPlt()
     const ExportName name = ExportNameFor(U(chosen));
     if (name.appended && FileExists(name.path) &&
         !m_asks.askQuestion(CodeText("提示", "Note"),
-                            Q(name.path) + CodeText(" 已存在, 是否替换?", " exists already. Replace it?")))
+                            Q(name.path) + CodeText(" 已存在，是否替换？", " exists already. Replace it?")))
         return;
     std::string error;
     if (!m_list.Doc().ExportHpgl(name.path, &error))
@@ -131,8 +131,8 @@ void CFileCommands::OpenTaskFileAsked(const std::vector<JobId>& asked, const QSt
     const TaskFileStatus s = WhileBusy([&] { return m_list.Replace(U(path), asked); });
     if (s != TaskFileStatus::Ok)
         ShowAppMessage(m_views.window, QMessageBox::Warning,
-                       CodeText("任务文件无法打开: ", "The task file cannot be opened: ") + path + QStringLiteral(" (") +
-                           QLatin1String(TaskFileStatusName(s)) + QStringLiteral(")"));
+                       CodeText("任务文件无法打开：", "The task file cannot be opened: ") + path + CodeText("（", " (") +
+                           QLatin1String(TaskFileStatusName(s)) + CodeText("）", ")"));
 }
 
 void CFileCommands::OnSaveTaskFile()
@@ -145,6 +145,6 @@ void CFileCommands::OnSaveTaskFile()
     const TaskFileStatus s = WhileBusy([&] { return m_list.SaveTaskFile(U(path)); });
     if (s != TaskFileStatus::Ok)
         ShowAppMessage(m_views.window, QMessageBox::Warning,
-                       CodeText("任务文件无法保存: ", "The task file cannot be saved: ") + path + QStringLiteral(" (") +
-                           QLatin1String(TaskFileStatusName(s)) + QStringLiteral(")"));
+                       CodeText("任务文件无法保存：", "The task file cannot be saved: ") + path + CodeText("（", " (") +
+                           QLatin1String(TaskFileStatusName(s)) + CodeText("）", ")"));
 }

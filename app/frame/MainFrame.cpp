@@ -287,7 +287,7 @@ void CMainFrame::SaveAfterDialog()
     std::string error;
     if (!writeSettings(&error))
         ShowAppMessage(this, QMessageBox::Warning,
-                       CodeText("设置无法保存: ", "The settings cannot be saved: ") + QString::fromStdString(error));
+                       CodeText("设置无法保存：", "The settings cannot be saved: ") + QString::fromStdString(error));
 }
 
 void CMainFrame::OnMachineParams()
