@@ -7,10 +7,11 @@ void CJobMailbox::Post(Report r, bool wait)
     r.seq = ++m_posted;
     const uint64_t seq = r.seq;
     m_queue.push_back(std::move(r));
-    lock.unlock();
+    // Woken under the lock: the report cannot be handled, nor the mailbox
+    // closed, while the wake is still on its way (the service may go as soon
+    // as the last report is handled).
     m_wake();
     if (!wait) return;
-    lock.lock();
     m_handled.wait(lock, [&] { return m_closed || m_done >= seq; });
 }
 

@@ -47,6 +47,8 @@ CJobService::CJobService(std::function<void(KeepTicket)> beforeWrite) : m_list(s
 
 CJobService::~CJobService()
 {
+    // No thread wakes the service from here on.
+    m_list.Keeper().SetAfterWrite({});
     theSettings.Set(Slot::Quitting, 1);
     // The runner's destructor ends a job still sending; what waits for a
     // save hears it will not happen.

@@ -77,8 +77,9 @@ void CLastTaskWriter::Run(bool own)
         m_changed.notify_all();
         lock.unlock();
         room = {};  // the one before, freed outside the lock
-        if (m_afterWrite) m_afterWrite();
         lock.lock();
+        // Under the lock: SetAfterWrite({}) returns only once no call is on its way.
+        if (m_afterWrite) m_afterWrite();
     }
 }
 

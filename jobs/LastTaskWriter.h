@@ -39,10 +39,15 @@ public:
     CLastTaskWriter(const CLastTaskWriter&) = delete;
     CLastTaskWriter& operator=(const CLastTaskWriter&) = delete;
 
-    // Called on the writing thread after each list is written or has failed
-    // (the service's thread is woken for the effects that wait). Set before
-    // the first Hand.
-    void SetAfterWrite(std::function<void()> afterWrite) { m_afterWrite = std::move(afterWrite); }
+    // Called on the writing thread, under the writer's lock, after each list
+    // is written or has failed (the service's thread is woken for the effects
+    // that wait): it must not call the writer. Cleared (empty) before its
+    // owner goes; once that returns no call is on its way.
+    void SetAfterWrite(std::function<void()> afterWrite)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_afterWrite = std::move(afterWrite);
+    }
 
     // The next list for path (a file-system name): its bytes, or none to
     // remove the file (an empty list). Returns its ticket. One thread hands
@@ -88,7 +93,7 @@ private:
     bool Idle() const { return !m_next && !m_writing; }
 
     const std::function<void(KeepTicket)> m_beforeWrite;
-    // Set before the writing thread starts; called by it only.
+    // Under m_lock: set by the owner's thread, called by the writing thread.
     std::function<void()> m_afterWrite;
 
     // Guards everything below but the thread. m_handed and m_next are
