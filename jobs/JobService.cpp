@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "jobs/AutoJobStart.h"
 #include "jobs/CloseCancel.h"
@@ -51,6 +52,9 @@ CJobService::CJobService() = default;
 
 CJobService::~CJobService()
 {
+    // Save, then act (interim): what the close kept runs as kept, the rest as not.
+    for (SaveWaiter& w : std::exchange(m_afterSave, {}))
+        w.effect(w.ticket.has_value() && m_keeper.Owned() && m_keeper.Durable(*w.ticket));
     theSettings.Set(Slot::Quitting, 1);
     // A job still sending uses this service's keeper (its waits): it is
     // cancelled and waited for (its reports are dropped now) before the
@@ -95,6 +99,7 @@ void CJobService::Begin()
 
 int CJobService::PollTick()
 {
+    RunSavedEffects();
     if (Quitting() || m_closing) return CPollCycle::kCycleEndPauseMs;
     const PollAction a =
         m_pollCycle.Next(FileExists(theSettings.Path(Slot::LastTaskPath)), theSettings.Get(Slot::AutoDelFinish) != 0);
@@ -145,7 +150,48 @@ int CJobService::StartKept(const COnePage& job, CJobObserver& reports)
     return StartPlot(job, reports, link);
 }
 
-void CJobService::KeepTick() { KeepNow(); }
+void CJobService::KeepTick()
+{
+    KeepNow();
+    RunSavedEffects();
+}
+
+// --- Save, then act (interim) -----------------------------------------------------
+
+void CJobService::AfterSave(std::function<void(bool kept)> effect)
+{
+    KeepNow();
+    SaveWaiter w{std::move(effect), std::nullopt};
+    // While quitting nothing is handed to the disk any more: no ticket, not kept.
+    if (m_keeper.Owned() && !Quitting()) w.ticket = m_keeper.Ticket();
+    m_afterSave.push_back(std::move(w));
+}
+
+void CJobService::RunSavedEffects()
+{
+    if (m_afterSave.empty()) return;
+    if (m_keeper.Owned() && !Quitting()) {
+        // Asked before the last run's list was loaded: the list as it stands now
+        // holds what was asked about, and more.
+        bool unticketed = false;
+        for (const SaveWaiter& w : m_afterSave) unticketed = unticketed || !w.ticket;
+        if (unticketed) {
+            KeepNow();
+            for (SaveWaiter& w : m_afterSave)
+                if (!w.ticket) w.ticket = m_keeper.Ticket();
+        }
+    }
+    std::vector<SaveWaiter> due;
+    for (auto it = m_afterSave.begin(); it != m_afterSave.end();) {
+        if (it->ticket && m_keeper.Durable(*it->ticket)) {
+            due.push_back(std::move(*it));
+            it = m_afterSave.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (SaveWaiter& w : due) w.effect(true);
+}
 
 void CJobService::KeepNow()
 {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "jobs/DataDirScan.h"
 #include "jobs/FileStamp.h"
@@ -89,6 +90,13 @@ public:
     // A list edit made through the views (rows, curves): the file follows.
     void ListEdited();
 
+    // --- Save, then act (interim: one queue checked by the ticks) ----------------
+    // Runs effect on the service's thread once the job list as it stands now is
+    // on disk (kept = true); while that save fails the effect waits (the keeper
+    // retries and the status bar says why). If the service goes (the program
+    // closes) before the list is kept, effect runs with kept = false.
+    void AfterSave(std::function<void(bool kept)> effect);
+
     // --- The sending thread's reports, on the service's thread ---------------
     void BandSent(int32_t band, int result, int32_t bytes) override;
     void CutPassSent(int32_t pass, int32_t records, int result) override;
@@ -147,6 +155,15 @@ private:
     bool CanTake();
     void Block(int error);
     void NoteBlocked();
+
+    // --- Save, then act (interim) ---------------------------------------------
+    struct SaveWaiter {
+        std::function<void(bool)> effect;
+        std::optional<KeepTicket> ticket;  // unset while the keeper does not own the file yet
+    };
+    // Runs the effects whose list is on disk, in the order they were asked.
+    void RunSavedEffects();
+    std::vector<SaveWaiter> m_afterSave;  // the service's thread only
 
     // All below: the service's thread only.
     COrlatCenterDoc m_doc;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <unordered_set>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 #include "app/text/AppMessage.h"
 #include "app/text/CodeText.h"
 #include "app/text/FileFilters.h"
+#include "app/text/TaskFileText.h"
 #include "app/text/WaitCursor.h"
 #include "model/ProgramData.h"
 #include "model/Settings.h"
@@ -50,21 +53,34 @@ void CFileCommands::OnAddPrintFile()
     if (!path.isEmpty()) AddPrintFile(path);
 }
 
-void CFileCommands::AddPrintFile(const QString& path)
+bool CFileCommands::AddPrintFile(const QString& path)
 {
-    if (IsDxfFileName(U(path))) ImportDxfFile(path);
-    else ImportPltFile(path);
+    if (IsDxfFileName(U(path))) return ImportDxfFile(path);
+    return ImportPltFile(path);
 }
 
-void CFileCommands::ImportPltFile(const QString& path)
+bool CFileCommands::ImportPltFile(const QString& path)
 {
-    if (UnitNoHintNextTime.load() == 0 && !m_asks.askPltUnit()) return;
-    m_service.AddPrintFile(U(path), PltFileUnit.load() == 1);
+    if (UnitNoHintNextTime.load() == 0 && !m_asks.askPltUnit()) return false;
+    return AddThroughService(path, PltFileUnit.load() == 1);
 }
 
-void CFileCommands::ImportDxfFile(const QString& path)
+bool CFileCommands::ImportDxfFile(const QString& path)
 {
-    m_service.AddPrintFile(U(path), false);
+    return AddThroughService(path, false);
+}
+
+bool CFileCommands::AddThroughService(const QString& path, bool mil)
+{
+    // The jobs there before: a box of the import may let a watched folder's
+    // job in meanwhile, so the new job is told by its name.
+    std::unordered_set<const COnePage*> before;
+    for (const auto& p : m_doc.m_pages) before.insert(p.get());
+    const std::u16string name = U(path);
+    m_service.AddPrintFile(name, mil);
+    for (const auto& p : m_doc.m_pages)
+        if (!before.count(p.get()) && p->m_strFileName == name) return true;
+    return false;
 }
 
 QString CFileCommands::AddFileFilters()
@@ -122,12 +138,12 @@ void CFileCommands::OnOpenTaskFile()
     OpenTaskFileAsked(asked, path);
 }
 
-void CFileCommands::OpenTaskFile(const QString& path)
+bool CFileCommands::OpenTaskFile(const QString& path)
 {
-    OpenTaskFileAsked(CAskedJobs(m_doc.m_pages), path);
+    return OpenTaskFileAsked(CAskedJobs(m_doc.m_pages), path);
 }
 
-void CFileCommands::OpenTaskFileAsked(const CAskedJobs& asked, const QString& path)
+bool CFileCommands::OpenTaskFileAsked(const CAskedJobs& asked, const QString& path)
 {
     // The file replaces the list the operator saw; jobs imported while the
     // dialog was open follow it (or stay where they were when it fails).
@@ -140,12 +156,11 @@ void CFileCommands::OpenTaskFileAsked(const CAskedJobs& asked, const QString& pa
         throw;
     }
     CAskedJobs::PutBack(m_doc.m_pages, std::move(newcomers), s == TaskFileStatus::Ok);
-    if (s != TaskFileStatus::Ok)
-        ShowAppMessage(m_views.window, QMessageBox::Warning,
-                       CodeText("任务文件无法打开: ", "The task file cannot be opened: ") + path + QStringLiteral(" (") +
-                           QLatin1String(TaskFileStatusName(s)) + QStringLiteral(")"));
+    // One wording however the file came: as at start.
+    if (s != TaskFileStatus::Ok) ShowAppMessage(m_views.window, QMessageBox::Warning, TaskFileOpenFailure(path, s));
     m_views.refreshList();
     m_views.showJob(0);
+    return s == TaskFileStatus::Ok;
 }
 
 void CFileCommands::OnSaveTaskFile()
