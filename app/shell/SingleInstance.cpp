@@ -322,8 +322,10 @@ void SingleInstance::Take(Connection& c)
     for (const QByteArray& name : absolute) files << QString::fromStdU16String(FromFileName(name.toStdString()));
     c.serving = true;
     c.lastWait = NowMs();
-    Send(c, ir::kWait, false);
     const quint64 id = c.id;
+    Send(c, ir::kWait, false);
+    // An asker already gone (the "wait" could not be sent) wants nothing.
+    if (m_conns.count(id) == 0) return;
     // c may be gone once a handler has run.
     emit filesHanded(id, files);
     emit raiseRequested();
