@@ -11,6 +11,9 @@ std::string ToUtf8(std::u16string_view s)
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
+        } else if (c >= 0xDC80 && c <= 0xDCFF) {
+            out += static_cast<char>(c - 0xDC00);  // a file name's byte that was no UTF-8 (FromFileName)
+            continue;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;  // lone surrogate
         }
@@ -33,7 +36,11 @@ std::string ToUtf8(std::u16string_view s)
     return out;
 }
 
-std::u16string FromUtf8(std::string_view s)
+namespace {
+
+// Each byte that is not part of a character: U+FFFD, or with escape the lone
+// surrogate U+DC00 + byte, which ToUtf8 turns back into that byte.
+std::u16string Decode(std::string_view s, bool escape)
 {
     std::u16string out;
     out.reserve(s.size());
@@ -69,6 +76,7 @@ std::u16string FromUtf8(std::string_view s)
                 len = 1;
             }
         }
+        if (escape && c == 0xFFFD && len == 1) c = 0xDC00 + b0;
         i += len;
         if (c >= 0x10000) {
             c -= 0x10000;
@@ -80,3 +88,9 @@ std::u16string FromUtf8(std::string_view s)
     }
     return out;
 }
+
+}  // namespace
+
+std::u16string FromUtf8(std::string_view s) { return Decode(s, false); }
+
+std::u16string FromFileName(std::string_view bytes) { return Decode(bytes, true); }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include "app/text/AppMessage.h"
 #include "app/text/CodeText.h"
 #include "app/text/FileFilters.h"
+#include "app/text/TaskFileText.h"
 #include "app/text/WaitCursor.h"
 #include "model/ProgramData.h"
 #include "model/Settings.h"
@@ -49,21 +51,26 @@ void CFileCommands::OnAddPrintFile()
     if (!path.isEmpty()) AddPrintFile(path);
 }
 
-void CFileCommands::AddPrintFile(const QString& path)
+bool CFileCommands::AddPrintFile(const QString& path)
 {
-    if (IsDxfFileName(U(path))) ImportDxfFile(path);
-    else ImportPltFile(path);
+    if (IsDxfFileName(U(path))) return ImportDxfFile(path);
+    return ImportPltFile(path);
 }
 
-void CFileCommands::ImportPltFile(const QString& path)
+bool CFileCommands::ImportPltFile(const QString& path)
 {
-    if (UnitNoHintNextTime.load() == 0 && !m_asks.askPltUnit()) return;
-    m_service.AddPrintFile(U(path), PltFileUnit.load() == 1);
+    if (UnitNoHintNextTime.load() == 0 && !m_asks.askPltUnit()) return false;
+    return AddThroughService(path, PltFileUnit.load() == 1);
 }
 
-void CFileCommands::ImportDxfFile(const QString& path)
+bool CFileCommands::ImportDxfFile(const QString& path)
 {
-    m_service.AddPrintFile(U(path), false);
+    return AddThroughService(path, false);
+}
+
+bool CFileCommands::AddThroughService(const QString& path, bool mil)
+{
+    return m_service.AddPrintFile(U(path), mil) != 0;
 }
 
 QString CFileCommands::AddFileFilters()
@@ -119,20 +126,19 @@ void CFileCommands::OnOpenTaskFile()
     OpenTaskFileAsked(asked, path);
 }
 
-void CFileCommands::OpenTaskFile(const QString& path)
+bool CFileCommands::OpenTaskFile(const QString& path)
 {
-    OpenTaskFileAsked(m_list.Ids(), path);
+    return OpenTaskFileAsked(m_list.Ids(), path);
 }
 
-void CFileCommands::OpenTaskFileAsked(const std::vector<JobId>& asked, const QString& path)
+bool CFileCommands::OpenTaskFileAsked(const std::vector<JobId>& asked, const QString& path)
 {
     // The file replaces the list the operator saw; jobs imported while the
     // dialog was open follow it (or stay where they were when it fails).
     const TaskFileStatus s = WhileBusy([&] { return m_list.Replace(U(path), asked); });
-    if (s != TaskFileStatus::Ok)
-        ShowAppMessage(m_views.window, QMessageBox::Warning,
-                       CodeText("任务文件无法打开：", "The task file cannot be opened: ") + path + CodeText("（", " (") +
-                           QLatin1String(TaskFileStatusName(s)) + CodeText("）", ")"));
+    // One wording however the file came: as at start.
+    if (s != TaskFileStatus::Ok) ShowAppMessage(m_views.window, QMessageBox::Warning, TaskFileOpenFailure(path, s));
+    return s == TaskFileStatus::Ok;
 }
 
 void CFileCommands::OnSaveTaskFile()

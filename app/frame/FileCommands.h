@@ -18,13 +18,15 @@ public:
     CFileCommands(CJobService& service, const FrameAsks& asks, const FrameViews& views);
 
     void OnAddPrintFile();                   // add print file
-    void AddPrintFile(const QString& path);  // the chosen file
-    void ImportPltFile(const QString& path);
-    void ImportDxfFile(const QString& path);
+    // The chosen file; true when its job joined the list.
+    bool AddPrintFile(const QString& path);
+    bool ImportPltFile(const QString& path);
+    bool ImportDxfFile(const QString& path);
     void OnTestPlt(int index);               // test file index: 10x10 .. 50x50
     void OnExportListAsPlt();
     void OnOpenTaskFile();
-    void OpenTaskFile(const QString& path);  // a task file the desktop handed over, as the open command opens it
+    // A task file the desktop handed over, as the open command opens it; true when it became the list.
+    bool OpenTaskFile(const QString& path);
     void OnSaveTaskFile();
 
     // The add-file dialog's filters: "All file" matches every name, the
@@ -37,7 +39,9 @@ public:
 
 private:
     CJobService& m_service;
-    void OpenTaskFileAsked(const std::vector<JobId>& asked, const QString& path);
+    bool OpenTaskFileAsked(const std::vector<JobId>& asked, const QString& path);
+    // Adds path's job through the service; true when it joined the list.
+    bool AddThroughService(const QString& path, bool mil);
 
     CJobList& m_list;
     const FrameAsks& m_asks;

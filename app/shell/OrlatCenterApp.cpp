@@ -1,6 +1,10 @@
 #include "app/shell/OrlatCenterApp.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <tuple>
+#include <utility>
 
 #include <QApplication>
 #include <QDir>
@@ -41,6 +45,51 @@ std::u16string ToU16(const QString& s) { return std::u16string(reinterpret_cast<
 
 void PrintError(const QString& text) { std::fprintf(stderr, "OrlatCenter: %s\n", qPrintable(text)); }
 
+// Names on standard error as the bytes they are: the terminal reads them
+// in the locale's encoding.
+void PrintNames(const QString& head, const QList<QPair<QByteArray, QString>>& names)
+{
+    std::fprintf(stderr, "OrlatCenter: %s\n", qPrintable(head));
+    for (const auto& [name, why] : names) {
+        std::fputs("OrlatCenter:   ", stderr);
+        std::fwrite(name.constData(), 1, size_t(name.size()), stderr);
+        if (!why.isEmpty()) std::fprintf(stderr, " (%s)", qPrintable(why));
+        std::fputc('\n', stderr);
+    }
+}
+
+QString ReasonText(int language, instancerequest::Reason r)
+{
+    const bool zh = language == 0;
+    switch (r) {
+    case instancerequest::Reason::Relative: return zh ? QString::fromUtf8("不是绝对路径") : QStringLiteral("not an absolute name");
+    case instancerequest::Reason::Closing: return zh ? QString::fromUtf8("程序正在关闭") : QStringLiteral("the program was closing");
+    case instancerequest::Reason::Unopened:
+        return zh ? QString::fromUtf8("无法打开或未加入列表") : QStringLiteral("it could not be opened or added");
+    case instancerequest::Reason::Unkept:
+        return zh ? QString::fromUtf8("程序在保存列表之前关闭了") : QStringLiteral("the program closed before its list was saved");
+    }
+    return {};
+}
+
+// Starting Qt without a display ends in its abort: said in one line instead.
+QtMessageHandler g_qtHandler = nullptr;
+QList<std::tuple<QtMsgType, QByteArray, QString>> g_heldMessages;
+
+void StartMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        QString why;
+        for (const auto& [t, category, held] : g_heldMessages)
+            if (category.startsWith("qt.qpa") && why.isEmpty()) why = held;
+        if (why.isEmpty()) why = text.section(QLatin1Char('\n'), 0, 0);
+        std::fprintf(stderr, "OrlatCenter: cannot show a window (%s)\n", qPrintable(why.simplified()));
+        std::fflush(stderr);
+        ::_exit(1);
+    }
+    g_heldMessages.append({type, QByteArray(context.category ? context.category : ""), text});
+}
+
 }  // namespace
 
 QString AlreadyRunningText(int language)
@@ -64,10 +113,23 @@ QString FilesNotTakenText(int language, const QStringList& files, SingleInstance
     case SingleInstance::Refused::Garbled:
         why = zh ? QString::fromUtf8("应答无法识别") : QStringLiteral("its answer was not understood");
         break;
+    case SingleInstance::Refused::Working:
+        why = zh ? QString::fromUtf8("%1 分钟后仍未完成") : QStringLiteral("still at work after %1 min");
+        why = why.arg(SingleInstance::kHandOverLimitMs / 60000);
+        break;
     }
     const QString head = zh ? QString::fromUtf8("程序已经在运行，但没有接收这些文件（%1）：")
                             : QStringLiteral("The program already runs on this folder but did not take these files (%1):");
     return head.arg(why) + QLatin1Char('\n') + files.join(QLatin1Char('\n'));
+}
+
+QString FilesRefusedText(int language, const QList<instancerequest::NotTaken>& notTaken)
+{
+    QString text = language == 0 ? QString::fromUtf8("程序已经在运行，但以下文件未加入任务列表：")
+                                 : QStringLiteral("The program already runs on this folder but did not take these files:");
+    for (const instancerequest::NotTaken& n : notTaken)
+        text += QLatin1Char('\n') + DisplayName(n.name) + QStringLiteral(" (") + ReasonText(language, n.reason) + QLatin1Char(')');
+    return text;
 }
 
 QIcon AppIcon()
@@ -106,7 +168,7 @@ int COrlatCenterApp::InitInstance(const QStringList& args)
         theSettings.InitPaths();
         asked = QString::fromStdU16String(theSettings.Path(Slot::ProgramDir));
     } else {
-        asked = QDir(options.programDir).absolutePath();
+        asked = AbsoluteName(options.programDir);
     }
     const ProgramFolderChoice programFolder =
         ChooseProgramFolder(asked, QString::fromStdU16String(CSettings::UserDataProgramDir()), m_folderProbe);
@@ -125,15 +187,27 @@ int COrlatCenterApp::InitInstance(const QStringList& args)
     case SingleInstance::Outcome::First: break;
     case SingleInstance::Outcome::Forwarded: return ExitOk;
     case SingleInstance::Outcome::Failed:
-        // No usable runtime folder: run all the same rather than not at all.
-        PrintError(QStringLiteral("cannot check for a running instance in %1").arg(QFileInfo(m_instance->LockPath()).path()));
+        // No private folder or lock: run all the same rather than not at all.
+        PrintError(m_instance->FailureText() + QStringLiteral("; running without taking files from later starts"));
         break;
+    case SingleInstance::Outcome::NotTaken: {
+        const int language = ReadLanguageSetting(SettingsFilePath());
+        QList<QPair<QByteArray, QString>> names;
+        for (const instancerequest::NotTaken& n : m_instance->NotTakenFiles()) names.append({n.name, ReasonText(1, n.reason)});
+        PrintNames(QStringLiteral("the program already runs on this folder but did not take these files:"), names);
+        ShowAppMessage(nullptr, QMessageBox::Warning, FilesRefusedText(language, m_instance->NotTakenFiles()));
+        return ExitFailed;
+    }
     case SingleInstance::Outcome::NoAnswer: {
         const int language = ReadLanguageSetting(SettingsFilePath());
         if (!files.isEmpty()) {
-            const QString english = FilesNotTakenText(1, files, m_instance->Refusal());
-            PrintError(QString(english).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-            ShowAppMessage(nullptr, QMessageBox::Warning, FilesNotTakenText(language, files, m_instance->Refusal()));
+            QList<QPair<QByteArray, QString>> names;
+            for (const QString& f : files) names.append({NameBytes(f), QString()});
+            const QString english = FilesNotTakenText(1, {}, m_instance->Refusal()).section(QLatin1Char('\n'), 0, 0);
+            PrintNames(english.left(1).toLower() + english.mid(1), names);
+            QStringList shown;
+            for (const QString& f : files) shown << DisplayName(NameBytes(f));
+            ShowAppMessage(nullptr, QMessageBox::Warning, FilesNotTakenText(language, shown, m_instance->Refusal()));
         } else {
             ShowAppMessage(nullptr, QMessageBox::Information, AlreadyRunningText(language));
         }
@@ -142,11 +216,11 @@ int COrlatCenterApp::InitInstance(const QStringList& args)
     }
     // Files handed over by later starts are taken once the window is up (a
     // start that fails, its box still open, would drop them) and until the
-    // close has saved the list.
+    // close has saved the list. The asker is answered once the list that
+    // holds them is on disk.
     m_instance->takingFiles = [this] { return m_handed && theSettings.Get(Slot::Quitting) == 0; };
-    QObject::connect(m_instance.get(), &SingleInstance::filesHanded, m_instance.get(), [this](const QStringList& handed) {
-        if (m_handed) m_handed->Add(handed);
-    });
+    QObject::connect(m_instance.get(), &SingleInstance::filesHanded, m_instance.get(),
+                     [this](quint64 request, const QStringList& handed) { TakeHanded(request, handed); });
 
     // Settings, then the machine defaults (which keep the address just read).
     std::string error;
@@ -190,8 +264,9 @@ int COrlatCenterApp::InitInstance(const QStringList& args)
     QObject::connect(m_instance.get(), &SingleInstance::raiseRequested, m_frame.get(), &CMainFrame::BringToFront);
 
     if (!options.taskFile.isEmpty()) {
-        const QString path = QFileInfo(options.taskFile).absoluteFilePath();
-        const TaskFileStatus s = WhileBusy([&] { return m_service->List().Replace(ToU16(path), m_service->List().Ids()); });
+        const QString path = AbsoluteName(options.taskFile);
+        const TaskFileStatus s =
+            WhileBusy([&] { return m_service->List().Replace(ToU16(path), m_service->List().Ids()); });
         if (s != TaskFileStatus::Ok) {
             ShowAppMessage(nullptr, QMessageBox::Warning, TaskFileOpenFailure(path, s));
             return ExitFailed;
@@ -204,11 +279,37 @@ int COrlatCenterApp::InitInstance(const QStringList& args)
     // them, once the event loop runs (their unit question and messages are
     // boxes); those of later starts follow.
     CMainFrame* frame = m_frame.get();
-    m_handed = std::make_unique<CHandedFiles>([frame](const QString& path) { CHandedFiles::Open(frame->Files(), path); });
+    m_handed = std::make_unique<CHandedFiles>([frame](const QString& path) { return CHandedFiles::Open(frame->Files(), path); });
     QStringList markers;
-    for (const QString& f : options.plotFiles) markers << QFileInfo(f).absoluteFilePath();
+    for (const QString& f : options.plotFiles) markers << AbsoluteName(f);
     m_handed->Add(markers);
     return Continue;
+}
+
+void COrlatCenterApp::TakeHanded(quint64 request, const QStringList& files)
+{
+    namespace ir = instancerequest;
+    auto answer = [this, request](QList<ir::NotTaken> notTaken, const QStringList& unkept) {
+        for (const QString& f : unkept) notTaken.append({NameBytes(f), ir::Reason::Unkept});
+        if (m_instance) m_instance->Answer(request, notTaken);
+    };
+    if (!m_handed) {
+        QList<ir::NotTaken> closing;
+        for (const QString& f : files) closing.append({NameBytes(f), ir::Reason::Closing});
+        answer(closing, {});
+        return;
+    }
+    m_handed->Add(
+        files,
+        [this, answer](const QStringList& taken, const QList<ir::NotTaken>& notTaken) {
+            if (taken.isEmpty() || !m_service) {
+                answer(notTaken, taken);
+                return;
+            }
+            // "Taken" only once the list that holds them is on disk.
+            m_service->AfterSave([answer, taken, notTaken](bool kept) { answer(notTaken, kept ? QStringList() : taken); });
+        },
+        [this, request] { return m_instance && m_instance->AskerWaiting(request); });
 }
 
 int COrlatCenterApp::ExitInstance(int code)
@@ -239,8 +340,20 @@ int RunOrlatCenter(int argc, char** argv)
 {
     // Before the application object, which needs a display.
     if (const int code = AnswerWithoutWindow(ParseStartOptions(ArgumentsOf(argc, argv))); code >= 0) return code;
+    if (const QString why = NoDisplayText(); !why.isEmpty()) {
+        PrintError(why);
+        return COrlatCenterApp::ExitFailed;
+    }
     ProvideRuntimeFolder();
+    // A display named but not there: Qt's abort becomes one line and exit 1.
+    g_qtHandler = qInstallMessageHandler(StartMessages);
     QApplication qapp(argc, argv);
+    qInstallMessageHandler(g_qtHandler);
+    for (const auto& [type, category, text] : std::exchange(g_heldMessages, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, category.isEmpty() ? nullptr : category.constData());
+        if (g_qtHandler) g_qtHandler(type, context, text);
+        else std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
     QApplication::setApplicationName(QStringLiteral("OrlatCenter"));
     // The desktop entry's name: the window finds its menu entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
@@ -265,7 +378,9 @@ int RunOrlatCenter(int argc, char** argv)
         if (!looping) return;
         closeFromSignal();
     });
-    int code = app.InitInstance(QApplication::arguments().mid(1));
+    // The arguments Qt left, as the system's bytes (not QApplication::arguments(),
+    // which would lose a name that is no UTF-8).
+    int code = app.InitInstance(ArgumentsOf(argc, argv));
     if (code == COrlatCenterApp::Continue) {
         if (quit.Requested()) {
             closeFromSignal();

@@ -62,6 +62,9 @@ public:
     bool TranslationLoaded() const { return m_translationLoaded; }
 
 private:
+    // Files a later start handed over: opened in turn, answered once kept.
+    void TakeHanded(quint64 request, const QStringList& files);
+
     QString m_translationFolder;
     QString m_instanceFolder;
     QString m_exeName;
@@ -91,10 +94,13 @@ QIcon AppIcon();
 // The message a second start shows when the first does not answer, in the
 // language of the settings file's Language key.
 QString AlreadyRunningText(int language);
-// What a second start says when the running instance did not take its
+// What a second start says when the running instance did not answer for its
 // files: which ones and why, in the language of the settings file (its
 // standard error gets the English text).
 QString FilesNotTakenText(int language, const QStringList& files, SingleInstance::Refused how);
+// What a second start says when the running instance named files it did not
+// take: each with why.
+QString FilesRefusedText(int language, const QList<instancerequest::NotTaken>& notTaken);
 
 // The program: a QApplication around COrlatCenterApp; SIGTERM, SIGINT and
 // SIGHUP close the window as a user would, so the settings are written.

@@ -1,9 +1,19 @@
 #include "app/shell/StartOptions.h"
 
+#include <iconv.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
+
+#include "model/Text.h"
 
 #ifndef ORLAT_VERSION
 #define ORLAT_VERSION "0"
@@ -74,12 +84,57 @@ QString StartUsage()
 
 QString StartVersion() { return QStringLiteral("OrlatCenter " ORLAT_VERSION "\n"); }
 
+QString AbsoluteName(const QString& name)
+{
+    if (name.startsWith(QLatin1Char('/'))) return QDir::cleanPath(name);
+    // The working folder as the system names it: QDir::currentPath() would
+    // lose bytes that are no UTF-8.
+    std::string cwd(4096, '\0');
+    while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
+        if (errno != ERANGE || cwd.size() > (1u << 20)) return name;
+        cwd.resize(cwd.size() * 2);
+    }
+    cwd.resize(std::strlen(cwd.c_str()));
+    return QDir::cleanPath(QString::fromStdU16String(FromFileName(cwd)) + QLatin1Char('/') + name);
+}
+
 QStringList NamedFiles(const StartOptions& options)
 {
     QStringList files;
-    if (!options.taskFile.isEmpty()) files << QFileInfo(options.taskFile).absoluteFilePath();
-    for (const QString& f : options.plotFiles) files << QFileInfo(f).absoluteFilePath();
+    if (!options.taskFile.isEmpty()) files << AbsoluteName(options.taskFile);
+    for (const QString& f : options.plotFiles) files << AbsoluteName(f);
     return files;
+}
+
+QByteArray NameBytes(const QString& name) { return QByteArray::fromStdString(ToUtf8(name.toStdU16String())); }
+
+QString DisplayName(const QByteArray& bytes)
+{
+    const std::string b = bytes.toStdString();
+    // UTF-8 where it is; else the locale's encoding where it reads (a GBK
+    // desktop); else with a mark for each byte that does not.
+    const std::u16string utf8 = FromFileName(b);
+    bool clean = true;
+    for (char16_t c : utf8) clean = clean && !(c >= 0xDC80 && c <= 0xDCFF);
+    if (clean) return QString::fromStdU16String(utf8);
+    const char* codeset = ::nl_langinfo(CODESET);
+    if (codeset != nullptr && std::strcmp(codeset, "UTF-8") != 0) {
+        iconv_t cd = ::iconv_open("UTF-8", codeset);
+        if (cd != reinterpret_cast<iconv_t>(-1)) {
+            std::string out(b.size() * 4 + 4, '\0');
+            char* in = const_cast<char*>(b.data());
+            size_t inLeft = b.size();
+            char* o = out.data();
+            size_t outLeft = out.size();
+            const size_t r = ::iconv(cd, &in, &inLeft, &o, &outLeft);
+            ::iconv_close(cd);
+            if (r != static_cast<size_t>(-1) && inLeft == 0) {
+                out.resize(out.size() - outLeft);
+                return QString::fromUtf8(out.data(), qsizetype(out.size()));
+            }
+        }
+    }
+    return QString::fromUtf8(bytes);
 }
 
 bool IsPlotFileName(const QString& path)
@@ -110,6 +165,14 @@ int AnswerWithoutWindow(const StartOptions& options)
 QStringList ArgumentsOf(int argc, char** argv)
 {
     QStringList args;
-    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) args << QString::fromStdU16String(FromFileName(argv[i]));
     return args;
+}
+
+QString NoDisplayText()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return {};
+    return QStringLiteral("no display (neither DISPLAY nor WAYLAND_DISPLAY is set): start it in a desktop session");
 }

@@ -4,6 +4,7 @@
 // refused line need no display.
 #include <optional>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,15 @@ StartOptions ParseStartOptions(const QStringList& args);
 // The files named, as absolute paths: the task file first (it replaces the
 // list, so it must not replace the markers), then the markers.
 QStringList NamedFiles(const StartOptions& options);
+// name against the working folder, "." and ".." taken out, its bytes kept.
+QString AbsoluteName(const QString& name);
+
+// File names are carried as FromFileName reads the system's bytes (each
+// byte that is no UTF-8 kept as a mark of its own): these are the bytes.
+QByteArray NameBytes(const QString& name);
+// A name's bytes for people: UTF-8, or the locale's encoding, or with a
+// replacement for each byte that reads as neither.
+QString DisplayName(const QByteArray& bytes);
 QString StartUsage();
 // "OrlatCenter 2.10.11" and a newline.
 QString StartVersion();
@@ -36,6 +46,10 @@ bool IsPlotFileName(const QString& path);
 // the reason a line is refused. The exit code (0 or 2), or -1 to go on.
 int AnswerWithoutWindow(const StartOptions& options);
 
-// argv as Qt would read it, without the program name; usable before the
+// argv without the program name, each argument as FromFileName reads its
+// bytes (a file name in GBK stays the name it is); usable before the
 // application object.
 QStringList ArgumentsOf(int argc, char** argv);
+
+// Why the program cannot show a window here (no display at all), or empty.
+QString NoDisplayText();

@@ -134,5 +134,5 @@ TEST_F(FrameQuestions, ATaskFileReplacesOnlyTheListTheDialogWasOpenedOver)
     frame->Action(framecmd::kOpenTaskFile)->trigger();
     EXPECT_EQ(Names(), (std::vector<std::string>{"front.plt", "saved.plt", "first.plt", "second.plt"}));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("cannot be opened")));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Cannot open the task file"))) << messages[0].toStdString();
 }
