@@ -49,6 +49,7 @@ protected:
     }
     void TearDown() override
     {
+        if (HasFailure()) std::fprintf(stderr, "first's log:\n%s\n", Log("first").c_str());
         if (first.Running()) ::kill(first.Pid(), SIGCONT);
         first.Kill();
         fs::remove_all(root);
@@ -123,7 +124,8 @@ TEST_F(HandOver, TheFirstListsWhatASecondStartNamesAndTheSecondNamesWhatWasNotTa
     ASSERT_EQ(SaveTaskFile(U(taskFile), task), TaskFileStatus::Ok);
     const fs::path marker = Marker("a.plt");
     const fs::path empty = in / "empty.plt";
-    std::ofstream(empty) << "IN;";
+    // No drawing (and big enough for the reader: a smaller file gets its box).
+    std::ofstream(empty) << "IN;SP1;PU;";
 
     ChildProcess second = Start({"--program-dir", prog.string(), marker.string(), taskFile.string(), empty.string()},
                                 "second");
