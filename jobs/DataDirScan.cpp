@@ -14,6 +14,7 @@
 
 #include "jobs/DataDirScanName.h"
 #include "jobs/StopPoint.h"
+#include "jobs/WatchedClaim.h"
 #include "jobs/Texts.h"
 #include "model/Text.h"
 
@@ -88,10 +89,8 @@ void CDataDirScanner::TakeNotifications(const std::string& dir)
     }
 }
 
-void CDataDirScanner::Prune(const std::string& dir, const std::vector<std::string>& names)
+void CDataDirScanner::Prune(const std::string& dir, const std::unordered_set<std::string>& listed)
 {
-    std::unordered_set<std::string> listed;
-    for (const std::string& name : names) listed.insert(JoinPath(dir, name));
     // Files of this folder only: another watched folder may lie inside it.
     const auto gone = [&](const std::string& path) { return InFolder(path, dir) && listed.count(path) == 0; };
     std::erase_if(m_busy, [&](const auto& b) { return gone(b.first); });
@@ -113,42 +112,57 @@ void CDataDirScanner::Forget(std::map<std::string, Held>::iterator it)
 
 void CDataDirScanner::Hold(const TakenSource& source, std::optional<KeepTicket> ticket)
 {
-    m_taken[source.path] = Held{source, source.kept ? std::nullopt : ticket};
+    m_taken[source.Location()] = Held{source, source.kind == TakenKind::Pending ? ticket : std::nullopt};
     m_takenChanged = true;
 }
 
-void CDataDirScanner::SetTicket(const std::string& path, KeepTicket ticket)
+void CDataDirScanner::SetTicket(const std::string& location, KeepTicket ticket)
 {
-    const auto it = m_taken.find(path);
-    if (it != m_taken.end() && !it->second.source.kept) it->second.ticket = ticket;
+    const auto it = m_taken.find(location);
+    if (it != m_taken.end() && it->second.source.kind == TakenKind::Pending) it->second.ticket = ticket;
 }
 
-void CDataDirScanner::Release(const std::string& path)
+void CDataDirScanner::Release(const std::string& location)
 {
-    const auto it = m_taken.find(path);
-    if (it != m_taken.end()) Forget(it);
+    const auto it = m_taken.find(location);
+    if (it == m_taken.end()) return;
+    // One that cannot go back stays this program's claim, taken again later.
+    if (!it->second.source.claim.empty()) GiveBack(it->second.source.claim, it->second.source.path);
+    Forget(it);
 }
 
-std::vector<std::u16string> CDataDirScanner::RemoveDurable(const std::function<bool(KeepTicket)>& durable)
+bool CDataDirScanner::MarkDurable(const std::function<bool(KeepTicket)>& durable)
+{
+    bool any = false;
+    for (auto& [location, h] : m_taken) {
+        if (h.source.kind != TakenKind::Pending || !h.ticket || !durable(*h.ticket)) continue;
+        h.source.kind = TakenKind::Durable;
+        h.ticket.reset();
+        any = true;
+    }
+    if (any) m_takenChanged = true;
+    return any;
+}
+
+std::vector<std::u16string> CDataDirScanner::RemoveDurable()
 {
     std::vector<std::u16string> stuck;
     for (auto it = m_taken.begin(); it != m_taken.end();) {
         auto next = std::next(it);
         Held& h = it->second;
-        if (!h.source.kept && h.ticket && durable(*h.ticket)) {
+        if (h.source.kind == TakenKind::Durable) {
             const std::optional<FileStamp> now = StampOfPath(it->first);
-            if (!now || !(*now == h.source.stamp)) {
+            if (!now || !SameVersion(h.source.stamp, *now)) {
                 Forget(it);  // gone, or a new file in its place: not this job's to delete
             } else {
                 StopPoint("source-unlink");
                 if (removeFile(it->first)) {
                     Forget(it);
                 } else {
-                    h.source.kept = true;
-                    h.ticket.reset();
+                    h.source.kind = TakenKind::Kept;
                     m_takenChanged = true;
-                    const size_t slash = it->first.rfind('/');
-                    stuck.push_back(ShownFileName(it->first.substr(slash + 1)));
+                    const std::string& own = h.source.path;
+                    stuck.push_back(ShownFileName(own.substr(own.rfind('/') + 1)));
                 }
             }
         }
@@ -207,10 +221,31 @@ ScanOutcome CDataDirScanner::ScanOnce(const std::u16string& dir16, bool mil)
     const int64_t now = nowNs();
     int retries = 0;
     const uint64_t retryBefore = scan >= kRetryAfterScans ? scan - kRetryAfterScans + 1 : 0;
-    const std::vector<std::string> names = ListFiles(dir);
-    Prune(dir, names);
-    for (const std::string& name : names) {
-        const std::string path = JoinPath(dir, name);
+
+    // This program's claims left over (a kill, a give-back that could not be
+    // done) come first: they are taken before any new file.
+    struct Entry {
+        std::string name;  // the file's own name
+        std::string at;    // where it lies
+        bool claimed;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::string> claims = claimKey.empty() ? std::vector<std::string>{} : ListClaims(dir, claimKey);
+    std::sort(claims.begin(), claims.end(), LessNoCase);
+    for (std::string& c : claims) entries.push_back({*ClaimedName(c, claimKey), JoinPath(dir, c), true});
+    for (std::string& name : ListFiles(dir)) {
+        std::string at = JoinPath(dir, name);
+        entries.push_back({std::move(name), std::move(at), false});
+    }
+    {
+        std::unordered_set<std::string> listed;
+        for (const Entry& e : entries) listed.insert(e.at);
+        Prune(dir, listed);
+    }
+    for (const Entry& entry : entries) {
+        const std::string& name = entry.name;
+        const std::string& path = entry.at;
+        const std::string own = JoinPath(dir, name);
         auto busy = m_busy.find(path);
         if (busy != m_busy.end()) {
             // Tried again in turn: a few per scan, each after a few scans.
@@ -220,7 +255,7 @@ ScanOutcome CDataDirScanner::ScanOnce(const std::u16string& dir16, bool mil)
         auto taken = m_taken.find(path);
         if (taken != m_taken.end()) {
             const std::optional<FileStamp> now = StampOfPath(path);
-            if (now && *now == taken->second.source.stamp) continue;
+            if (now && SameVersion(taken->second.source.stamp, *now)) continue;
             Forget(taken);  // replaced by a new file: take it
             if (!now) continue;
         }
@@ -286,44 +321,68 @@ ScanOutcome CDataDirScanner::ScanOnce(const std::u16string& dir16, bool mil)
         }
         if (readiness == Readiness::Settling) continue;
 
-        PlotReadResult r = readFile(path, shown, mil);
+        // Claimed before it is read: of two programs on one folder only one
+        // gets here with it.
+        std::string at = path, claim = entry.claimed ? path : std::string();
+        if (!entry.claimed && !claimKey.empty()) {
+            const ClaimResult c = Claim(dir, name, claimKey, claim);
+            if (c == ClaimResult::Gone) continue;
+            if (c == ClaimResult::Failed) {
+                if (watching) m_busy[path] = scan;
+                continue;
+            }
+            if (c == ClaimResult::Claimed) at = claim;
+            else claim.clear();  // a folder that cannot be changed: read in place
+        }
+        // A take that does not go ahead puts the file back under its own
+        // name; one that cannot go back is this program's claim, taken later.
+        const auto giveBack = [&]() -> const std::string& {
+            return claim.empty() || GiveBack(claim, own) ? own : claim;
+        };
+
+        PlotReadResult r = readFile(at, shown, mil);
         if (r.outcome == PlotRead::NotReady) {
-            if (watching) m_busy[path] = scan;
+            const std::string& lies = giveBack();
+            if (watching) m_busy[lies] = scan;
             continue;
         }
         // Whatever said it was whole: it must still be the file that was
         // read, or the rest of it is still to come.
         TakeNotifications(dir);
         struct stat after {};
-        if (!StatOf(path, after) || !(StampOf(after) == before) || m_watch.StateOf(path) == WriteState::Writing)
+        if (!StatOf(at, after) || !(StampOf(after) == before) || m_watch.StateOf(path) == WriteState::Writing ||
+            m_watch.StateOf(at) == WriteState::Writing) {
+            giveBack();
             continue;  // neither taken nor deleted; looked at again later
+        }
         m_busy.erase(path);
         out.file = shown;
         const Seen seen = SeenOf(after);
         if (r.outcome == PlotRead::OutOfMemory) {
             // Set aside like a busy file, so the files after it come in.
-            m_busy[path] = scan;
-            if (!m_noMemory.insert(path).second) continue;
+            m_busy[giveBack()] = scan;
+            if (!m_noMemory.insert(own).second) continue;
             out.kind = ScanKind::Problem;
             out.message = Tr(u"内存不足，文件未导入：", u"Out of memory, file not imported: ") + shownName;
             return out;
         }
-        m_noMemory.erase(path);
+        m_noMemory.erase(own);
         if (r.outcome == PlotRead::Refused || r.outcome == PlotRead::NoCurves) {
             const std::string rejectedDir = JoinPath(dir, kRejectedDir);
             ::mkdir(rejectedDir.c_str(), 0777);
             out.kind = ScanKind::Rejected;
-            if (moveFile(path, JoinPath(rejectedDir, name))) {
+            if (moveFile(at, JoinPath(rejectedDir, name))) {
                 out.message = Tr(u"无法使用的文件已移至 Rejected：", u"Unusable file moved to Rejected: ") + shownName;
             } else {
-                m_stuck[path] = seen;
+                m_stuck[giveBack()] = seen;
                 out.message = Tr(u"无法使用的文件无法移走：", u"Unusable file cannot be moved: ") + shownName;
             }
             return out;
         }
         out.kind = ScanKind::Imported;
         out.page = std::move(r.page);
-        out.source.path = path;
+        out.source.path = own;
+        out.source.claim = claim;
         out.source.stamp = StampOf(after);
         out.source.jobTime = out.page->m_time;
         out.source.jobName = ToUtf8(out.page->m_strFileName);

@@ -76,23 +76,37 @@ public:
     std::function<bool(const std::string& dir)> localFolder;
     // False: act as where inotify is unavailable (set before the first scan).
     bool notifications = true;
+    // The program folder's claim key (WatchedClaim.h): each file is claimed
+    // before it is read, and this key's claims left in a folder are taken
+    // first. Empty: files are read where they lie.
+    std::string claimKey;
 
     CDataDirScanner();
     CDataDirScanner(const CDataDirScanner&) = delete;
 
     // --- Files taken as jobs and still there -------------------------------
+    // Files are held by where they lie (TakenSource::Location()).
     // The file of an Imported page, its job now in the list (or a kept file
-    // of the record): not taken again while it is unchanged. A pending one is
-    // deleted once the list holding its job has ticket and that is durable;
-    // without a ticket it waits.
+    // of the record): not taken again while it is unchanged. A pending one
+    // becomes durable once the list holding its job has ticket and that is
+    // on disk; without a ticket it waits.
     void Hold(const TakenSource& source, std::optional<KeepTicket> ticket = std::nullopt);
-    void SetTicket(const std::string& path, KeepTicket ticket);
-    // The take undone: the file is looked at again as a new one.
-    void Release(const std::string& path);
-    // Deletes every pending file whose ticket is durable and that is still as
-    // it was read (a changed one is forgotten, so taken as new). One that
-    // cannot be deleted is kept. The files that could not be are returned.
-    std::vector<std::u16string> RemoveDurable(const std::function<bool(KeepTicket)>& durable);
+    void SetTicket(const std::string& location, KeepTicket ticket);
+    // The take undone: a claim goes back under its own name where it can,
+    // and the file is looked at again as a new one.
+    void Release(const std::string& location);
+    // Marks durable every pending file whose ticket is; true when any was.
+    bool MarkDurable(const std::function<bool(KeepTicket)>& durable);
+    // Deletes every durable file that is still as it was read (a changed one
+    // is forgotten, so taken as new). One that cannot be deleted is kept.
+    // The files that could not be are returned.
+    std::vector<std::u16string> RemoveDurable();
+    // Both at once, where no record is written between.
+    std::vector<std::u16string> RemoveDurable(const std::function<bool(KeepTicket)>& durable)
+    {
+        MarkDurable(durable);
+        return RemoveDurable();
+    }
     // The record as it stands, in path order.
     std::vector<TakenSource> TakenRecord() const;
     // Whether the record changed since the last call.
@@ -123,7 +137,7 @@ private:
     // name is tried again. Watches dir when it is not watched yet.
     void TakeNotifications(const std::string& dir);
     // Forgets what is known of files of dir that are no longer listed.
-    void Prune(const std::string& dir, const std::vector<std::string>& names);
+    void Prune(const std::string& dir, const std::unordered_set<std::string>& listed);
 
     struct Held {
         TakenSource source;

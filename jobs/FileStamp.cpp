@@ -14,3 +14,9 @@ std::optional<FileStamp> StampOfPath(const std::string& path)
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
     return StampOf(st);
 }
+
+bool SameVersion(const FileStamp& was, const FileStamp& now)
+{
+    if (was.size != now.size || was.mtimeNs != now.mtimeNs) return false;
+    return was.dev == 0 || was.dev != now.dev || was.ino == now.ino;
+}

@@ -19,3 +19,9 @@ FileStamp StampOf(const struct stat& st);
 // The stamp of the file at path (followed through links); none when it
 // cannot be looked at.
 std::optional<FileStamp> StampOfPath(const std::string& path);
+
+// Whether now is still the version was names, as far as a remount lets one
+// tell: the same size and time, and the same inode where both are known on
+// one device (a share mounted again, or a record read back, has another or
+// no device number; an inode alone says little there).
+bool SameVersion(const FileStamp& was, const FileStamp& now);

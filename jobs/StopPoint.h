@@ -6,7 +6,7 @@
 //
 // The instants: "source-recorded" (a watched file's job is in the list and
 // in the record of taken sources, the list not yet handed to the disk),
-// "source-unlink" (the list holding it is on disk, the file not yet
-// deleted), "take-refused" (a watched file was left where it is because the
+// "source-unlink" (the list holding it is on disk and the record says so,
+// the claimed file not yet deleted), "take-refused" (a watched file was left where it is because the
 // list cannot be saved).
 void StopPoint(const char* name);

@@ -2,15 +2,15 @@
 
 #include "model/Text.h"
 
-TakenVerdict TakenAtStart(const TakenSource& s, const std::optional<FileStamp>& now, bool listRewritten,
-                          bool listHolds)
+TakenVerdict TakenAtStart(const TakenSource& s, const std::optional<FileStamp>& now, bool listHolds)
 {
-    if (!now || !(*now == s.stamp)) return TakenVerdict::Forget;
-    if (s.kept) return TakenVerdict::Remember;
-    // Both: the list on disk is a later one than the entry saw, and it has
-    // the job (an equal older job alone, or a save of an older list that
-    // ended after the take, does not count).
-    return listRewritten && listHolds ? TakenVerdict::Delete : TakenVerdict::Forget;
+    if (!now || !SameVersion(s.stamp, *now)) return TakenVerdict::Forget;
+    switch (s.kind) {
+    case TakenKind::Kept: return TakenVerdict::Remember;
+    case TakenKind::Durable: return TakenVerdict::Delete;
+    case TakenKind::Pending: break;
+    }
+    return listHolds ? TakenVerdict::Doubt : TakenVerdict::Retake;
 }
 
 bool ListHoldsJob(const PageList& pages, const TakenSource& s)

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr std::string_view kHeader = "orlat-taken-sources 1";
-constexpr size_t kFields = 9;
+constexpr std::string_view kHeader = "orlat-taken-sources 2";
+constexpr size_t kFields = 8;
 
 void Escaped(std::string& out, std::string_view bytes)
 {
@@ -68,20 +68,22 @@ std::optional<T> Number(std::string_view field)
     return v;
 }
 
-void Stamp(std::string& out, const FileStamp& s, char sep)
+uint64_t Checksum(std::string_view bytes)
 {
-    out += std::to_string(s.dev) + sep + std::to_string(s.ino) + sep + std::to_string(s.size) + sep +
-           std::to_string(s.mtimeNs);
+    uint64_t h = 1469598103934665603ull;
+    for (const char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
 }
 
-std::optional<FileStamp> StampFrom(const std::vector<std::string_view>& parts)
+std::string Hex16(uint64_t v)
 {
-    const auto dev = Number<uint64_t>(parts[0]);
-    const auto ino = Number<uint64_t>(parts[1]);
-    const auto size = Number<int64_t>(parts[2]);
-    const auto mtime = Number<int64_t>(parts[3]);
-    if (!dev || !ino || !size || !mtime || *size < 0) return std::nullopt;
-    return FileStamp{*dev, *ino, *size, *mtime};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, v >>= 4) out[static_cast<size_t>(i)] = kHex[v & 15];
+    return out;
 }
 
 std::vector<std::string_view> Split(std::string_view s, char sep)
@@ -101,24 +103,26 @@ std::optional<TakenSource> Line(std::string_view line)
     const std::vector<std::string_view> f = Split(line, ' ');
     if (f.size() != kFields) return std::nullopt;
     TakenSource s;
-    if (f[0] == "kept") s.kept = true;
+    if (f[0] == "kept") s.kind = TakenKind::Kept;
+    else if (f[0] == "durable") s.kind = TakenKind::Durable;
     else if (f[0] != "pending") return std::nullopt;
-    const auto stamp = StampFrom({f[1], f[2], f[3], f[4]});
-    const auto jobTime = Number<int64_t>(f[5]);
-    if (!stamp || !jobTime) return std::nullopt;
-    s.stamp = *stamp;
+    const auto ino = Number<uint64_t>(f[1]);
+    const auto size = Number<int64_t>(f[2]);
+    const auto mtime = Number<int64_t>(f[3]);
+    const auto jobTime = Number<int64_t>(f[4]);
+    if (!ino || !size || !mtime || !jobTime || *size < 0) return std::nullopt;
+    s.stamp = FileStamp{0, *ino, *size, *mtime};
     s.jobTime = *jobTime;
-    if (f[6] != "-") {
-        const std::vector<std::string_view> l = Split(f[6], ':');
-        if (l.size() != 4) return std::nullopt;
-        s.listBefore = StampFrom(l);
-        if (!s.listBefore) return std::nullopt;
-    }
-    auto path = Unescaped(f[7]);
-    auto job = Unescaped(f[8]);
-    if (!path || !job || path->empty() || path->front() != '/') return std::nullopt;
+    auto path = Unescaped(f[5]);
+    auto job = Unescaped(f[7]);
+    if (!path || !job || path->empty() || path->front() != '/' || path->back() == '/') return std::nullopt;
     s.path = std::move(*path);
     s.jobName = std::move(*job);
+    if (f[6] != "-") {
+        auto claim = Unescaped(f[6]);
+        if (!claim || claim->empty() || claim->find('/') != std::string::npos) return std::nullopt;
+        s.claim = s.path.substr(0, s.path.rfind('/') + 1) + *claim;
+    }
     return s;
 }
 
@@ -129,33 +133,42 @@ std::string EncodeTakenSources(const std::vector<TakenSource>& sources)
     std::string out(kHeader);
     out += '\n';
     for (const TakenSource& s : sources) {
-        out += s.kept ? "kept " : "pending ";
-        Stamp(out, s.stamp, ' ');
-        out += ' ' + std::to_string(s.jobTime) + ' ';
-        if (s.listBefore) Stamp(out, *s.listBefore, ':');
-        else out += '-';
-        out += ' ';
+        out += s.kind == TakenKind::Kept ? "kept " : s.kind == TakenKind::Durable ? "durable " : "pending ";
+        out += std::to_string(s.stamp.ino) + ' ' + std::to_string(s.stamp.size) + ' ' +
+               std::to_string(s.stamp.mtimeNs) + ' ' + std::to_string(s.jobTime) + ' ';
         Escaped(out, s.path);
+        out += ' ';
+        if (s.claim.empty()) out += '-';
+        else Escaped(out, std::string_view(s.claim).substr(s.claim.rfind('/') + 1));
         out += ' ';
         Escaped(out, s.jobName);
         out += '\n';
     }
+    out += "end " + std::to_string(sources.size()) + ' ' + Hex16(Checksum(out)) + '\n';
     return out;
 }
 
 std::optional<std::vector<TakenSource>> ParseTakenSources(std::string_view text)
 {
     if (text.empty() || text.back() != '\n') return std::nullopt;  // cut short
-    std::vector<std::string_view> lines = Split(text.substr(0, text.size() - 1), '\n');
+    text.remove_suffix(1);
+    const size_t lastLine = text.rfind('\n');
+    if (lastLine == std::string_view::npos) return std::nullopt;
+    const std::string_view body = text.substr(0, lastLine + 1);
+    const std::vector<std::string_view> end = Split(text.substr(lastLine + 1), ' ');
+    if (end.size() != 3 || end[0] != "end" || end[2] != Hex16(Checksum(body))) return std::nullopt;
+    std::vector<std::string_view> lines = Split(body.substr(0, body.size() - 1), '\n');
     if (lines[0] != kHeader) return std::nullopt;
+    const auto count = Number<size_t>(end[1]);
+    if (!count || *count != lines.size() - 1) return std::nullopt;
     std::vector<TakenSource> sources;
-    std::set<std::string_view> paths;
+    std::set<std::string_view> locations;
     for (size_t i = 1; i < lines.size(); ++i) {
         std::optional<TakenSource> s = Line(lines[i]);
         if (!s) return std::nullopt;
         sources.push_back(std::move(*s));
     }
     for (const TakenSource& s : sources)
-        if (!paths.insert(s.path).second) return std::nullopt;
+        if (!locations.insert(s.Location()).second) return std::nullopt;
     return sources;
 }

@@ -1,5 +1,7 @@
 #include "jobs/WatchedFolders.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -10,6 +12,7 @@
 #include "jobs/TakenAtStart.h"
 #include "jobs/TakenSourcesFile.h"
 #include "jobs/TaskFileReason.h"
+#include "jobs/WatchedClaim.h"
 #include "jobs/Texts.h"
 #include "model/Settings.h"
 #include "model/Text.h"
@@ -29,7 +32,7 @@ void CWatchedFolders::Begin()
 {
     if (m_begun) return;
     m_begun = true;
-    m_listAtStart = StampOfPath(ToUtf8(theSettings.Path(Slot::LastTaskPath)));
+    m_scanner.claimKey = ClaimKey(ToUtf8(theSettings.Path(Slot::ProgramDir)));
 }
 
 void CWatchedFolders::Look()
@@ -86,26 +89,89 @@ void CWatchedFolders::LoadTakenOnce()
             text += Tr(u"（", u" (") + FromUtf8(std::strerror(r.error)) + Tr(u"）", u")");
         Note(std::move(text));
     }
+    std::vector<std::u16string> doubts;
+    // Neither taken again nor deleted: it stays under its own name, remembered.
+    const auto doubt = [&](TakenSource source) {
+        if (!source.claim.empty() && GiveBack(source.claim, source.path)) source.claim.clear();
+        source.kind = TakenKind::Kept;
+        m_scanner.Hold(source);
+        doubts.push_back(ShownFileName(source.path.substr(source.path.rfind('/') + 1)));
+    };
     bool changed = r.status != TakenRead::Ok;
-    for (TakenSource& source : r.sources) {
-        const bool rewritten = !(source.listBefore == m_listAtStart);
-        switch (TakenAtStart(source, StampOfPath(source.path), rewritten, ListHoldsJob(m_list.Pages(), source))) {
-        case TakenVerdict::Remember: m_scanner.Hold(source); break;
-        case TakenVerdict::Forget: changed = true; break;
-        case TakenVerdict::Delete:
-            changed = true;
-            if (!m_scanner.removeFile(source.path)) {
-                source.kept = true;
-                m_scanner.Hold(source);
-                const size_t slash = source.path.rfind('/');
-                Note(Tr(u"已导入，但文件无法删除：", u"Imported, but the file cannot be deleted: ") +
-                     ShownFileName(source.path.substr(slash + 1)));
+    if (r.status == TakenRead::Ok) {
+        for (TakenSource& source : r.sources) {
+            // Another program folder's claim (its record copied here) is its own.
+            if (!source.claim.empty() &&
+                !ClaimedName(std::string_view(source.claim).substr(source.claim.rfind('/') + 1), m_scanner.claimKey)) {
+                changed = true;
+                continue;
             }
-            break;
+            const std::optional<FileStamp> now = StampOfPath(source.Location());
+            const TakenVerdict verdict = TakenAtStart(source, now, ListHoldsJob(m_list.Pages(), source));
+            if (now) source.stamp = *now;  // with its device from here on
+            switch (verdict) {
+            case TakenVerdict::Remember: m_scanner.Hold(source); break;
+            case TakenVerdict::Forget:
+            case TakenVerdict::Retake: changed = true; break;  // a claim left is taken by the next scan
+            case TakenVerdict::Doubt:
+                changed = true;
+                doubt(source);
+                break;
+            case TakenVerdict::Delete:
+                changed = true;
+                if (!m_scanner.removeFile(source.Location())) {
+                    source.kind = TakenKind::Kept;
+                    m_scanner.Hold(source);
+                    Note(Tr(u"已导入，但文件无法删除：", u"Imported, but the file cannot be deleted: ") +
+                         ShownFileName(source.path.substr(source.path.rfind('/') + 1)));
+                }
+                break;
+            }
+        }
+    } else {
+        // Without a record to trust, a file whose job the list already holds
+        // by name and time is not taken again.
+        for (const int unit : {0, 1}) {
+            const std::u16string dir16 = theSettings.WatchedDir(unit);
+            if (dir16.empty() || (unit == 1 && SameFolder(ToUtf8(dir16), ToUtf8(theSettings.WatchedDir(0))))) continue;
+            for (TakenSource& source : FilesOf(dir16)) {
+                if (ListHoldsJob(m_list.Pages(), source)) doubt(std::move(source));
+            }
         }
     }
+    if (!doubts.empty()) {
+        std::u16string names;
+        for (size_t i = 0; i < doubts.size() && i < 5; ++i) names += (i > 0 ? u", " : u"") + doubts[i];
+        if (doubts.size() > 5) names += u", …";
+        Note(Tr(u"以下文件的任务可能已在列表中，文件留在原处未导入：",
+                u"The job of these files may already be in the list; they stay where they are, not taken: ") +
+             names);
+    }
     m_scanner.TakeRecordChanged();
-    if (changed && r.status != TakenRead::Missing) SaveTaken();
+    if ((changed && r.status != TakenRead::Missing) || !doubts.empty()) SaveTaken();
+}
+
+std::vector<TakenSource> CWatchedFolders::FilesOf(const std::u16string& dir16) const
+{
+    std::vector<TakenSource> files;
+    const std::string dir = ToUtf8(dir16);
+    const std::u16string shownDir = dir16.back() == u'/' ? dir16 : dir16 + u'/';
+    const std::string slashed = dir.back() == '/' ? dir : dir + '/';
+    const auto add = [&](const std::string& name, const std::string& at) {
+        struct stat st {};
+        if (::stat(at.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+        TakenSource s;
+        s.path = slashed + name;
+        if (at != s.path) s.claim = at;
+        s.stamp = StampOf(st);
+        s.jobTime = st.st_mtim.tv_sec;
+        s.jobName = ToUtf8(shownDir + ShownFileName(name));
+        files.push_back(std::move(s));
+    };
+    for (const std::string& claim : ListClaims(dir, m_scanner.claimKey))
+        add(*ClaimedName(claim, m_scanner.claimKey), slashed + claim);
+    for (const std::string& name : CDataDirScanner::ListFiles(dir)) add(name, slashed + name);
+    return files;
 }
 
 int CWatchedFolders::SaveTaken()
@@ -120,12 +186,11 @@ int CWatchedFolders::SaveTaken()
 void CWatchedFolders::Take(ScanOutcome& o)
 {
     TakenSource source = o.source;
-    source.listBefore = StampOfPath(ToUtf8(theSettings.Path(Slot::LastTaskPath)));
     m_scanner.Hold(source);
     // The record first: a kill from here on finds the file in it.
     if (const int error = SaveTaken(); error != 0) {
         // Not taken after all: the file stays for a later look.
-        m_scanner.Release(source.path);
+        m_scanner.Release(source.Location());
         o.message.clear();
         Block(error);
         NoteBlocked();
@@ -134,7 +199,7 @@ void CWatchedFolders::Take(ScanOutcome& o)
     }
     StopPoint("source-recorded");
     m_list.Add(std::move(o.page), 0);
-    m_scanner.SetTicket(source.path, m_list.Ticket());
+    m_scanner.SetTicket(source.Location(), m_list.Ticket());
     if (m_list.Keeper().Failing()) Block(m_list.KeepError());
     RemoveKeptSources();
 }
@@ -142,7 +207,11 @@ void CWatchedFolders::Take(ScanOutcome& o)
 void CWatchedFolders::RemoveKeptSources()
 {
     const CSaveRule& rule = m_list.Rule();
-    const std::vector<std::u16string> stuck = m_scanner.RemoveDurable([&rule](KeepTicket t) { return rule.Kept(t); });
+    // The record says so before any file goes: a kill in between then finds
+    // the file's job safe. Where it cannot be written the files go all the
+    // same (an entry whose file is gone is forgotten at the next start).
+    if (m_scanner.MarkDurable([&rule](KeepTicket t) { return rule.Kept(t); }) && m_takenLoaded) SaveTaken();
+    const std::vector<std::u16string> stuck = m_scanner.RemoveDurable();
     // A record that could not be written while files wait is tried again by
     // CanTake, at its pace; one left behind names deleted files (forgotten at
     // the next start) or pending ones that are kept now (kept again then).

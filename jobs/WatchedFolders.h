@@ -1,11 +1,13 @@
 #pragma once
-// The two watched data directories: a file found there becomes a job through
-// the list's door, and its source is deleted only once the list holding that
-// job is on disk (the list's rule). The record of taken sources beside the
-// last-task file answers a kill in between.
+// The two watched data directories: a file found there is claimed (renamed
+// to this program folder's hidden name, so no other program takes it too),
+// becomes a job through the list's door, and is deleted only once the list
+// holding that job is on disk (the list's rule). The record of taken sources
+// beside the last-task file answers a kill in between.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "jobs/DataDirScan.h"
 #include "jobs/FileStamp.h"
@@ -43,8 +45,12 @@ public:
 private:
     // The record beside the last-task file ("" without a program folder).
     std::string TakenPath() const;
-    // The start's look at the record: each file deleted, remembered or forgotten.
+    // The start's look at the record: each file deleted, remembered or
+    // forgotten; without a record to trust, files whose job is listed stay.
     void LoadTakenOnce();
+    // The files of a watched folder (this program's claims too) as entries
+    // of the record would name them.
+    std::vector<TakenSource> FilesOf(const std::u16string& dir) const;
     // Writes the record as the scanner holds it: 0 or errno.
     int SaveTaken();
     // A scanned file's job: the record first, then the list.
@@ -61,7 +67,6 @@ private:
     // All below: the service's thread only.
     CDataDirScanner m_scanner;
     bool m_begun = false;
-    std::optional<FileStamp> m_listAtStart;  // the last-task file before this run wrote any
     bool m_takenLoaded = false;              // the record was read at start
     bool m_recordDirty = false;              // the record on disk is not the scanner's
     bool m_blocked = false;                  // files are left where they are

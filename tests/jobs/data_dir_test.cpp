@@ -148,7 +148,7 @@ TEST_F(DataDir, UndeletableFileIsNotTakenAgainWhileUnchanged)
     EXPECT_EQ(o.kind, ScanKind::Imported);
     EXPECT_EQ(stuck, (std::vector<std::u16string>{u"a.plt"}));
     ASSERT_EQ(scanner.TakenRecord().size(), 1u);
-    EXPECT_TRUE(scanner.TakenRecord()[0].kept);
+    EXPECT_TRUE(scanner.TakenRecord()[0].Kept());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Scan().kind, ScanKind::Nothing);
     // A new file under the same name is a new job.
     dir.Write("a.plt", Square(800));

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -20,10 +21,9 @@ TakenSource Pending(std::string path, std::string job)
 {
     TakenSource s;
     s.path = std::move(path);
-    s.stamp = FileStamp{2049, 131075, 4096, 1700000000123456789};
+    s.stamp = FileStamp{0, 131075, 4096, 1700000000123456789};
     s.jobTime = 1700000000;
     s.jobName = std::move(job);
-    s.listBefore = FileStamp{2049, 99, 33000000, 1699999999000000001};
     return s;
 }
 
@@ -32,21 +32,38 @@ const std::vector<TakenSource>& Sample()
     static const std::vector<TakenSource> sample = [] {
         std::vector<TakenSource> v;
         v.push_back(Pending("/data/PlotDirMm/a.plt", "/data/PlotDirMm/a.plt"));
-        // Blanks, '%', a line break and GBK bytes in the name; no list before;
+        v.back().claim = "/data/PlotDirMm/.a.plt.0123456789abcdef-1.claim";
+        // Blanks, '%', a line break and GBK bytes in the name; read in place;
         // a file from before 1970; kept.
         TakenSource odd = Pending(std::string("/data/mm/50% off\n\xb2\xe2\xca\xd4.plt"), "/data/mm/50% off\n测试.plt");
-        odd.kept = true;
-        odd.listBefore.reset();
+        odd.kind = TakenKind::Kept;
         odd.stamp.mtimeNs = -5;
         odd.jobTime = -1;
         v.push_back(odd);
         TakenSource zero = Pending("/z", "");
+        zero.kind = TakenKind::Durable;
         zero.stamp = FileStamp{};
-        zero.listBefore = FileStamp{};
         v.push_back(zero);
+        // The same marker again, under another claim.
+        v.push_back(v.front());
+        v.back().claim = "/data/PlotDirMm/.a.plt.0123456789abcdef-2.claim";
         return v;
     }();
     return sample;
+}
+
+// A record of these lines with its last line as the writer writes it.
+std::string Sealed(const std::string& lines, size_t count)
+{
+    const std::string body = "orlat-taken-sources 2\n" + lines;
+    uint64_t h = 1469598103934665603ull;
+    for (const char c : body) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return body + "end " + std::to_string(count) + " " + hex + "\n";
 }
 
 }  // namespace
@@ -54,12 +71,14 @@ const std::vector<TakenSource>& Sample()
 TEST(TakenSources, EveryFieldComesBackAsWritten)
 {
     const std::string text = EncodeTakenSources(Sample());
-    EXPECT_EQ(text.substr(0, text.find('\n')), "orlat-taken-sources 1");
-    EXPECT_NE(text.find("pending 2049 131075 4096 1700000000123456789 1700000000 "
-                        "2049:99:33000000:1699999999000000001 /data/PlotDirMm/a.plt /data/PlotDirMm/a.plt\n"),
+    EXPECT_EQ(text.substr(0, text.find('\n')), "orlat-taken-sources 2");
+    EXPECT_NE(text.find("\npending 131075 4096 1700000000123456789 1700000000 /data/PlotDirMm/a.plt "
+                        ".a.plt.0123456789abcdef-1.claim /data/PlotDirMm/a.plt\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("/data/mm/50%25%20off%0A%B2%E2%CA%D4.plt"), std::string::npos) << text;
+    EXPECT_NE(text.find("kept 131075 4096 -5 -1 /data/mm/50%25%20off%0A%B2%E2%CA%D4.plt - "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nend 4 "), std::string::npos) << text;
     const auto back = ParseTakenSources(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, Sample());
@@ -70,40 +89,51 @@ TEST(TakenSources, EveryFieldComesBackAsWritten)
 
 TEST(TakenSources, AnyDamageMakesTheWholeRecordDamaged)
 {
-    const std::string good = EncodeTakenSources({Pending("/d/a.plt", "/d/a.plt")});
-    const std::string line = good.substr(good.find('\n') + 1);
-    const std::string head = "orlat-taken-sources 1\n";
+    const std::vector<TakenSource> two = {Pending("/d/a.plt", "/d/a.plt"), Pending("/d/b.plt", "/d/b.plt")};
+    const std::string good = EncodeTakenSources(two);
+    const std::string first = EncodeTakenSources({two[0]});
+    const std::string line = first.substr(first.find('\n') + 1, first.find("\nend ") - first.find('\n'));
+    ASSERT_TRUE(ParseTakenSources(Sealed(line, 1)));
     const struct {
         const char* what;
         std::string text;
     } cases[] = {
+        // What a crash or a copy leaves.
         {"empty", ""},
-        {"cut short", good.substr(0, good.size() - 1)},
+        {"zero bytes", std::string(good.size(), '\0')},
+        {"cut at a line end", good.substr(0, good.find("\nend ") + 1)},
+        {"cut before the last line end", good.substr(0, good.size() - 1)},
         {"cut in a line", good.substr(0, good.size() - 9)},
-        {"another version", "orlat-taken-sources 2\n" + line},
-        {"no header", line},
-        {"unknown kind", head + "taken" + line.substr(line.find(' '))},
-        {"a field missing", head + "pending 1 2 3 4 5 - /d/a.plt\n"},
-        {"a field too many", head + "pending 1 2 3 4 5 - /d/a.plt /d/a.plt x\n"},
-        {"two blanks", head + "pending 1 2 3 4 5  - /d/a.plt /d/a.plt\n"},
-        {"a letter in a number", head + "pending 1 2x 3 4 5 - /d/a.plt /d/a.plt\n"},
-        {"a plus sign", head + "pending +1 2 3 4 5 - /d/a.plt /d/a.plt\n"},
-        {"a leading zero", head + "pending 01 2 3 4 5 - /d/a.plt /d/a.plt\n"},
-        {"a negative inode", head + "pending 1 -2 3 4 5 - /d/a.plt /d/a.plt\n"},
-        {"a negative size", head + "pending 1 2 -3 4 5 - /d/a.plt /d/a.plt\n"},
-        {"past 64 bits", head + "pending 18446744073709551616 2 3 4 5 - /d/a.plt /d/a.plt\n"},
-        {"a short list stamp", head + "pending 1 2 3 4 5 1:2:3 /d/a.plt /d/a.plt\n"},
-        {"a relative path", head + "pending 1 2 3 4 5 - d/a.plt /d/a.plt\n"},
-        {"a bad escape", head + "pending 1 2 3 4 5 - /d/a%2.plt /d/a.plt\n"},
-        {"an escape cut short", head + "pending 1 2 3 4 5 - /d/a.plt /d/a%2\n"},
-        {"a lower-case escape", head + "pending 1 2 3 4 5 - /d/a%0a.plt /d/a.plt\n"},
-        {"an escaped plain letter", head + "pending 1 2 3 4 5 - /d/%61.plt /d/a.plt\n"},
-        {"an escaped NUL", head + "pending 1 2 3 4 5 - /d/a%00.plt /d/a.plt\n"},
-        {"a raw byte above '~'", head + "pending 1 2 3 4 5 - /d/\xb2.plt /d/a.plt\n"},
-        {"a CR line end", head + "pending 1 2 3 4 5 - /d/a.plt /d/a.plt\r\n"},
-        {"an empty line", good + "\n"},
-        {"a path twice", good + line},
-        {"zero bytes", std::string(64, '\0')},
+        {"a line lost", first.substr(0, first.find("\nend ")) + good.substr(good.find("\nend "))},
+        {"a byte changed", [&] {
+             std::string t = good;
+             t[t.find("/d/b.plt")] = 'x';
+             return t;
+         }()},
+        {"the count wrong", Sealed(line, 2)},
+        {"the version before", "orlat-taken-sources 1\n" + line},
+        // Lines the writer never writes, sealed as it would.
+        {"unknown kind", Sealed("taken" + line.substr(line.find(' ')), 1)},
+        {"a field missing", Sealed("pending 2 3 4 5 /d/a.plt /d/a.plt\n", 1)},
+        {"a field too many", Sealed("pending 2 3 4 5 /d/a.plt - /d/a.plt x\n", 1)},
+        {"two blanks", Sealed("pending 2 3 4 5  /d/a.plt - /d/a.plt\n", 1)},
+        {"a letter in a number", Sealed("pending 2x 3 4 5 /d/a.plt - /d/a.plt\n", 1)},
+        {"a plus sign", Sealed("pending +2 3 4 5 /d/a.plt - /d/a.plt\n", 1)},
+        {"a leading zero", Sealed("pending 02 3 4 5 /d/a.plt - /d/a.plt\n", 1)},
+        {"a negative inode", Sealed("pending -2 3 4 5 /d/a.plt - /d/a.plt\n", 1)},
+        {"a negative size", Sealed("pending 2 -3 4 5 /d/a.plt - /d/a.plt\n", 1)},
+        {"past 64 bits", Sealed("pending 18446744073709551616 3 4 5 /d/a.plt - /d/a.plt\n", 1)},
+        {"a relative path", Sealed("pending 2 3 4 5 d/a.plt - /d/a.plt\n", 1)},
+        {"a claim in another folder", Sealed("pending 2 3 4 5 /d/a.plt x/.a.plt.k-1.claim /d/a.plt\n", 1)},
+        {"a bad escape", Sealed("pending 2 3 4 5 /d/a%2.plt - /d/a.plt\n", 1)},
+        {"an escape cut short", Sealed("pending 2 3 4 5 /d/a.plt - /d/a%2\n", 1)},
+        {"a lower-case escape", Sealed("pending 2 3 4 5 /d/a%0a.plt - /d/a.plt\n", 1)},
+        {"an escaped plain letter", Sealed("pending 2 3 4 5 /d/%61.plt - /d/a.plt\n", 1)},
+        {"an escaped NUL", Sealed("pending 2 3 4 5 /d/a%00.plt - /d/a.plt\n", 1)},
+        {"a raw byte above '~'", Sealed("pending 2 3 4 5 /d/\xb2.plt - /d/a.plt\n", 1)},
+        {"a CR line end", Sealed("pending 2 3 4 5 /d/a.plt - /d/a.plt\r\n", 1)},
+        {"an empty line", Sealed(line + "\n", 1)},
+        {"a file twice where it lies", Sealed(line + line, 2)},
     };
     for (const auto& c : cases) EXPECT_FALSE(ParseTakenSources(c.text)) << c.what;
 }
@@ -129,7 +159,7 @@ TEST(TakenSources, TheFileIsWrittenWholeAndReadStrictly)
     EXPECT_EQ(ReadTakenSources(path).status, TakenRead::Damaged);
     {
         std::ofstream big(path, std::ios::trunc);
-        big << "orlat-taken-sources 1\n";
+        big << "orlat-taken-sources 2\n";
         big.seekp(static_cast<std::streamoff>(kTakenSourcesMaxBytes) + 1);
         big << '\n';
     }
@@ -151,37 +181,49 @@ TEST(TakenSources, TheFileIsWrittenWholeAndReadStrictly)
     EXPECT_EQ(WriteTakenSources(dir.File("no/such/folder/taken-sources"), {}), ENOENT);
 }
 
-TEST(TakenSources, TheStartDeletesOnlyWhatASavedListHoldsAndRemembersOnlyKeptFiles)
+TEST(TakenSources, TheStartDeletesOnlyWhatAKeptListHoldsAndLeavesWhatItCannotTell)
 {
     const TakenSource pending = Pending("/d/a.plt", "/d/a.plt");
-    TakenSource kept = pending;
-    kept.kept = true;
+    TakenSource kept = pending, durable = pending;
+    kept.kind = TakenKind::Kept;
+    durable.kind = TakenKind::Durable;
     FileStamp changed = pending.stamp;
     changed.mtimeNs += 1;
-    FileStamp otherInode = pending.stamp;
-    otherInode.ino += 1;
-    const std::optional<FileStamp> same = pending.stamp, gone;
+    FileStamp remounted = pending.stamp;
+    remounted.dev = 77;
+    FileStamp copied = remounted;
+    copied.ino += 1;
+    const std::optional<FileStamp> same = remounted, gone;
     const struct {
         const char* what;
         const TakenSource& source;
         std::optional<FileStamp> now;
-        bool rewritten, holds;
+        bool holds;
         TakenVerdict verdict;
     } cases[] = {
-        {"killed between the save and the delete", pending, same, true, true, TakenVerdict::Delete},
-        {"killed before the list was saved", pending, same, false, false, TakenVerdict::Forget},
-        {"an equal older job, the list not saved since", pending, same, false, true, TakenVerdict::Forget},
-        {"an older list saved since, without it", pending, same, true, false, TakenVerdict::Forget},
-        {"deleted by the last run after all", pending, gone, true, true, TakenVerdict::Forget},
-        {"written again since", pending, changed, true, true, TakenVerdict::Forget},
-        {"another file under its name", pending, otherInode, true, true, TakenVerdict::Forget},
-        {"kept, unchanged", kept, same, false, false, TakenVerdict::Remember},
-        {"kept, unchanged, its job still listed", kept, same, true, true, TakenVerdict::Remember},
-        {"kept, changed", kept, changed, true, true, TakenVerdict::Forget},
-        {"kept, gone", kept, gone, false, false, TakenVerdict::Forget},
+        {"killed between the record's durable mark and the delete", durable, same, true, TakenVerdict::Delete},
+        {"durable, its job deleted since by hand", durable, same, false, TakenVerdict::Delete},
+        {"killed before its list was saved", pending, same, false, TakenVerdict::Retake},
+        // Its own job, or an equal one of a list written before it: not known.
+        {"pending, an equal job listed", pending, same, true, TakenVerdict::Doubt},
+        {"deleted by the last run after all", durable, gone, true, TakenVerdict::Forget},
+        {"written again since", pending, changed, true, TakenVerdict::Forget},
+        {"kept, unchanged", kept, same, false, TakenVerdict::Remember},
+        {"kept, a share mounted again", kept, remounted, false, TakenVerdict::Remember},
+        {"kept, copied back with its time (the record knows no device)", kept, copied, false,
+         TakenVerdict::Remember},
+        {"kept, changed", kept, changed, true, TakenVerdict::Forget},
+        {"kept, gone", kept, gone, false, TakenVerdict::Forget},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(TakenAtStart(c.source, c.now, c.rewritten, c.holds), c.verdict) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(TakenAtStart(c.source, c.now, c.holds), c.verdict) << c.what;
+
+    // Within a run the inode tells a copy from the file itself.
+    FileStamp seen = remounted;
+    EXPECT_TRUE(SameVersion(seen, remounted));
+    EXPECT_FALSE(SameVersion(seen, copied));
+    FileStamp elsewhere = copied;
+    elsewhere.dev = 78;
+    EXPECT_TRUE(SameVersion(seen, elsewhere)) << "mounted again: the inode says nothing";
 
     PageList pages;
     pages.push_back(Job(JobState::Auto));

@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "jobs/TakenSourcesFile.h"
+#include "jobs/WatchedClaim.h"
 #include "tests/jobs/ServiceFixture.h"
 #include "tests/support/DroppedCaps.h"
 
@@ -94,8 +95,11 @@ TEST_F(WatchedTake, TheFileGoesOnlyOnceTheListHoldingItsJobIsOnDiskAndTheRecordN
     service.Scanner().removeFile = [&](const std::string& path) {
         ++deletes;
         EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"a.plt"})) << "deleted before its list was on disk";
+        // The claim goes, once the record says its job is safe.
         const std::vector<TakenSource> record = RecordOnDisk();
-        EXPECT_TRUE(record.size() == 1 && record[0].path == path && !record[0].kept);
+        EXPECT_TRUE(record.size() == 1 && record[0].claim == path && record[0].path == Mm() + "a.plt" &&
+                    record[0].kind == TakenKind::Durable);
+        EXPECT_FALSE(fs::exists(Mm() + "a.plt")) << "claimed under its own name";
         return ::unlink(path.c_str()) == 0;
     };
     Polls(service, 3);
@@ -106,9 +110,12 @@ TEST_F(WatchedTake, TheFileGoesOnlyOnceTheListHoldingItsJobIsOnDiskAndTheRecordN
     EXPECT_TRUE(told.notes.empty()) << told.LastNote();
 }
 
-TEST_F(WatchedTake, AStartDeletesWhatTheSavedListHoldsAndTakesWhatNeverReachedIt)
+TEST_F(WatchedTake, AStartDeletesWhatAKeptListHoldsTakesWhatNeverReachedItAndLeavesWhatItCannotTell)
 {
     const std::string a = Mm() + "a.plt";
+    const std::string key = ClaimKey(program.Path());
+    const std::string claim = Mm() + ".a.plt." + key + "-1.claim";
+    const std::string foreign = Mm() + ".a.plt.00000000deadbeef-1.claim";
     const auto saveList = [&](bool withA) {
         PageList pages;
         pages.push_back(Job(Manual));
@@ -120,59 +127,86 @@ TEST_F(WatchedTake, AStartDeletesWhatTheSavedListHoldsAndTakesWhatNeverReachedIt
         }
         ASSERT_EQ(SaveTaskFile(FromUtf8(LastTask()), pages), TaskFileStatus::Ok);
     };
-    const auto entry = [&](bool kept, std::optional<FileStamp> listBefore) {
+    // The file as the last run left it: under its name, or claimed.
+    const auto entry = [&](TakenKind kind, bool claimed) {
+        if (claimed) fs::rename(a, claim);
         TakenSource s;
-        s.kept = kept;
+        s.kind = kind;
         s.path = a;
-        s.stamp = *StampOfPath(a);
+        if (claimed) s.claim = claim;
+        s.stamp = *StampOfPath(s.Location());
+        s.stamp.dev = 0;
         s.jobTime = 1000000000;
         s.jobName = a;
-        s.listBefore = listBefore;
         return s;
     };
+    const auto record = [&](std::vector<TakenSource> sources) { ASSERT_EQ(WriteTakenSources(Record(), sources), 0); };
+    const auto damage = [&](const std::string& how) {
+        TakenSource s = entry(TakenKind::Pending, false);
+        s.claim = claim;
+        const std::string good = EncodeTakenSources({s});
+        if (how == "zero-filled") std::ofstream(Record()) << std::string(good.size(), '\0');
+        if (how == "emptied") std::ofstream(Record(), std::ios::trunc).flush();
+        if (how == "cut at a line end") std::ofstream(Record()) << good.substr(0, good.find("\nend ") + 1);
+    };
+    enum class Lies { Gone, Own, Claimed, Foreign };
     const struct Case {
         const char* what;
         std::function<void()> lastRun;  // leaves a.plt, the list and the record as a kill would
         std::vector<std::string> listed;
-        bool fileStays;
+        Lies lies;
         size_t recordAfter;
+        const char* note;  // a note that must be said ("": none at all)
     } cases[] = {
-        {"killed between the list's save and the delete",
+        {"killed between the durable mark and the delete of its claim",
          [&] {
-             saveList(false);
-             const auto before = StampOfPath(LastTask());
              saveList(true);
-             ASSERT_EQ(WriteTakenSources(Record(), {entry(false, before)}), 0);
+             record({entry(TakenKind::Durable, true)});
          },
-         {"other.plt", "a.plt"}, false, 0},
+         {"other.plt", "a.plt"}, Lies::Gone, 0, ""},
         {"killed between the record and the list's save",
          [&] {
              saveList(false);
-             ASSERT_EQ(WriteTakenSources(Record(), {entry(false, StampOfPath(LastTask()))}), 0);
+             record({entry(TakenKind::Pending, true)});
          },
-         {"other.plt", "a.plt"}, false, 0},
+         {"other.plt", "a.plt"}, Lies::Gone, 0, ""},
+        {"killed between the claim and the record",
+         [&] {
+             saveList(false);
+             entry(TakenKind::Pending, true);
+             record({});
+         },
+         {"other.plt", "a.plt"}, Lies::Gone, 0, ""},
+        // Its own job, or an equal one of a list written before it landed.
+        {"pending, and the list holds an equal job",
+         [&] {
+             saveList(true);
+             record({entry(TakenKind::Pending, true)});
+         },
+         {"other.plt", "a.plt"}, Lies::Own, 1, "may already be in the list"},
         {"a kept file of an earlier run, its job long done",
          [&] {
              saveList(false);
-             ASSERT_EQ(WriteTakenSources(Record(), {entry(true, std::nullopt)}), 0);
+             record({entry(TakenKind::Kept, false)});
          },
-         {"other.plt"}, true, 1},
+         {"other.plt"}, Lies::Own, 1, ""},
         {"a kept file written again since",
          [&] {
              saveList(false);
-             TakenSource s = entry(true, std::nullopt);
+             TakenSource s = entry(TakenKind::Kept, false);
              s.stamp.mtimeNs -= 1;
-             ASSERT_EQ(WriteTakenSources(Record(), {s}), 0);
+             record({s});
          },
-         {"other.plt", "a.plt"}, false, 0},
-        {"a damaged record",
+         {"other.plt", "a.plt"}, Lies::Gone, 0, ""},
+        {"another program folder's claim",
          [&] {
              saveList(false);
-             std::ofstream(Record()) << "orlat-taken-sources 1\npending 1 2\n";
+             fs::rename(a, foreign);
+             record({});
          },
-         {"other.plt", "a.plt"}, false, 0},
+         {"other.plt"}, Lies::Foreign, 0, ""},
     };
-    for (const Case& c : cases) {
+    const auto run = [&](const Case& c) {
         SCOPED_TRACE(c.what);
         Put("a.plt", 400);
         c.lastRun();
@@ -188,36 +222,64 @@ TEST_F(WatchedTake, AStartDeletesWhatTheSavedListHoldsAndTakesWhatNeverReachedIt
             EXPECT_EQ(NamesOnDisk(), c.listed);
             EXPECT_EQ(next.Doc().m_pages.size(), c.listed.size());
         }
-        EXPECT_EQ(fs::exists(a), c.fileStays);
+        EXPECT_EQ(fs::exists(a), c.lies == Lies::Own);
+        EXPECT_EQ(fs::exists(claim), c.lies == Lies::Claimed);
+        EXPECT_EQ(fs::exists(foreign), c.lies == Lies::Foreign);
         EXPECT_EQ(RecordOnDisk().size(), c.recordAfter);
-        EXPECT_EQ(seen.notes.empty(), std::string(c.what) != "a damaged record") << seen.LastNote();
-        fs::remove(a);
+        if (*c.note == 0) EXPECT_TRUE(seen.notes.empty()) << seen.LastNote();
+        else EXPECT_NE(seen.LastNote().find(c.note), std::string::npos) << seen.LastNote();
+        for (const std::string& f : {a, claim, foreign}) fs::remove(f);
         fs::remove(LastTask());
         fs::remove(Record());
+    };
+    for (const Case& c : cases) run(c);
+
+    // A record that cannot be trusted: a file whose job is listed stays and
+    // is named; one whose job is not is taken.
+    for (const std::string how : {"zero-filled", "emptied", "cut at a line end"}) {
+        for (const bool listed : {true, false}) {
+            for (const bool claimed : {true, false}) {
+                const std::string what = how + (listed ? ", its job listed" : ", its job not listed") +
+                                         (claimed ? ", claimed" : ", under its name");
+                run(Case{what.c_str(),
+                         [&] {
+                             saveList(listed);
+                             damage(how);
+                             if (claimed) fs::rename(a, claim);
+                         },
+                         {"other.plt", "a.plt"}, listed ? Lies::Own : Lies::Gone, listed ? 1u : 0u,
+                         listed ? "may already be in the list" : "damaged"});
+            }
+        }
     }
 }
 
-TEST_F(WatchedTake, AFileThatCannotBeDeletedIsTakenOnceOverThreeRuns)
+TEST_F(WatchedTake, AFileInAFolderThatCannotBeChangedIsTakenOnceOverThreeRuns)
 {
+    // Root honours the folder's permissions only without the overrides.
+    testsupport::DroppedCaps asUser({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER});
+    if (::geteuid() == 0 && !asUser.ok()) GTEST_SKIP() << "cannot give up the permission overrides";
     Put("a.plt", 400);
+    ::chmod(Mm().c_str(), 0555);
     for (int run = 1; run <= 3; ++run) {
         SCOPED_TRACE(run);
         Told seen;
         CJobService s;
         s.SetObserver(&seen);
         s.Scanner().nowNs = [this] { return clock; };
-        s.Scanner().removeFile = [](const std::string&) { return false; };  // a share we may only read
         s.Begin();
         Polls(s, 9);
         EXPECT_EQ(s.Doc().m_pages.size(), 1u);
         EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"a.plt"}));
         const std::vector<TakenSource> record = RecordOnDisk();
         ASSERT_EQ(record.size(), 1u);
-        EXPECT_TRUE(record[0].kept);
+        EXPECT_TRUE(record[0].Kept());
+        EXPECT_TRUE(record[0].claim.empty()) << "read where it lies";
         // Said when it could not be deleted, not at every start.
         EXPECT_EQ(seen.notes.size(), run == 1 ? 1u : 0u);
     }
     // Written anew under its name: a new job.
+    ::chmod(Mm().c_str(), 0755);
     Put("a.plt", 800);
     const struct utimbuf later {1000000100, 1000000100};
     ::utime((Mm() + "a.plt").c_str(), &later);

@@ -199,20 +199,21 @@ TEST_F(WatchedProcess, AKillAtTheDeleteOfATakenFileOrJustBeforeItsListIsSavedLea
         Start(point);
         Drop("m.plt", 2000);
         ASSERT_TRUE(program.WaitStopped()) << program.Error();
-        // The instant: the file is still there and the record names it; the
-        // list holds its job only past the save.
-        EXPECT_TRUE(InFolder("m.plt"));
+        // The instant: the file is still there, claimed, and the record
+        // names it; the list holds its job only past the save.
+        EXPECT_FALSE(InFolder("m.plt"));
         const TakenRead record = ReadTakenSources(Record().string());
         ASSERT_EQ(record.status, TakenRead::Ok);
         ASSERT_EQ(record.sources.size(), 1u);
         EXPECT_EQ(record.sources[0].path, (Data() / "m.plt").string());
-        EXPECT_FALSE(record.sources[0].kept);
+        EXPECT_TRUE(fs::exists(record.sources[0].claim)) << "not claimed";
+        EXPECT_EQ(record.sources[0].kind, point == "source-unlink" ? TakenKind::Durable : TakenKind::Pending);
         EXPECT_EQ(KeptNames().count("m.plt"), point == "source-unlink" ? 1u : 0u);
         program.Kill();
         EXPECT_TRUE(JobStarts().empty());
 
         Start();
-        ASSERT_TRUE(WaitFor([&] { return sim.JobsEnded() > endedBefore && AllDone(1) && !InFolder("m.plt"); }, kLong));
+        ASSERT_TRUE(WaitFor([&] { return sim.JobsEnded() > endedBefore && AllDone(1) && fs::is_empty(Data()); }, kLong));
         EXPECT_EQ(program.Signal(SIGTERM), 0);
         EXPECT_EQ(KeptNames(), (std::multiset<std::string>{"m.plt"}));
         PrintedOnceEach(1);
@@ -301,7 +302,7 @@ TEST_F(WatchedProcess, AReadOnlyWatchedFolderTakesAndPrintsEachFileOnceOverThree
                 const TakenRead r = ReadTakenSources(Record().string());
                 return AllDone(run + 1) &&
                        std::any_of(r.sources.begin(), r.sources.end(), [&](const TakenSource& s) {
-                           return s.kept && s.path == (Data() / last).string();
+                           return s.Kept() && s.path == (Data() / last).string();
                        });
             },
             kLong))
