@@ -17,8 +17,8 @@
 #include "tests/support/TempFolder.h"
 
 #include "app/joblist/JobListView.h"
+#include "jobs/JobList.h"
 #include "jobs/JobSort.h"
-#include "jobs/OrlatCenterDoc.h"
 #include "app/preview/PreviewTransform.h"
 #include "app/preview/PreviewView.h"
 #include "model/DispSet.h"
@@ -34,6 +34,9 @@ void EnsureApp()
     if (QApplication::instance() != nullptr) return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(argc, argv);
+    // The job list keeps itself in the program folder: a scratch one.
+    static testsupport::TempFolder folder("orlat_bench_views_program_");
+    theSettings.InitPathsFrom(FromUtf8(folder.File("program") + "/"));
 }
 
 // A marker of 10 m by 1.8 m: 2,000 closed pieces of 500 points, one in ten
@@ -106,11 +109,11 @@ void Redraw(benchmark::State& state, std::unique_ptr<COnePage> page, double zoom
 {
     EnsureApp();
     theSettings.Set(Slot::PaperLenMm, 2000);
-    COrlatCenterDoc doc;
+    CJobList list;
     size_t points = 0;
     for (const auto& c : page->m_curves) points += c->m_points.size();
-    doc.m_pages.push_back(std::move(page));
-    COrlatCenterView view(doc);
+    list.Add(std::move(page));
+    COrlatCenterView view(list);
     view.resize(1600, 900);
     view.show();
     QApplication::processEvents();
@@ -138,9 +141,10 @@ void BM_WheelStepFit(benchmark::State& state) { Redraw(state, Marker(), 1, Step:
 void BM_Hpgl8MBFit(benchmark::State& state) { Redraw(state, HpglMarker(), 1, Step::None); }
 void BM_Hpgl8MBPanStep(benchmark::State& state) { Redraw(state, HpglMarker(), 1, Step::Pan); }
 
-void FillJobs(COrlatCenterDoc& doc, int n)
+void FillJobs(CJobList& list, int n)
 {
     std::mt19937 rng(3);
+    PageList jobs;
     for (int i = 0; i < n; ++i) {
         auto p = std::make_unique<COnePage>();
         p->m_strFileName = u"/home/operator/data/marker_" + std::u16string(1, char16_t(u'a' + rng() % 26)) +
@@ -149,16 +153,20 @@ void FillJobs(COrlatCenterDoc& doc, int n)
         p->m_maxX = static_cast<int32_t>(rng() % 400000);
         p->m_maxY = 72000;
         p->m_state = static_cast<int32_t>(rng() % 4);
-        doc.m_pages.push_back(std::move(p));
+        jobs.push_back(std::move(p));
     }
+    list.Change([&](PageList& pages) -> std::optional<int> {
+        for (auto& p : jobs) pages.push_back(std::move(p));
+        return CJobList::kKeepShown;
+    });
 }
 
 void BM_RefreshJobList1000(benchmark::State& state)
 {
     EnsureApp();
-    COrlatCenterDoc doc;
-    FillJobs(doc, 1000);
-    CMyListView view(doc);
+    CJobList list;
+    FillJobs(list, 1000);
+    CMyListView view(list);
     view.resize(1600, 300);
     view.show();
     for (auto _ : state) {
@@ -171,14 +179,14 @@ void BM_RefreshJobList1000(benchmark::State& state)
 void BM_SortAndRefresh1000(benchmark::State& state)
 {
     EnsureApp();
-    COrlatCenterDoc doc;
-    FillJobs(doc, 1000);
-    CMyListView view(doc);
+    CJobList list;
+    FillJobs(list, 1000);
+    CMyListView view(list);
     view.resize(1600, 300);
     view.show();
     int mode = SortMode::NameUp;
     for (auto _ : state) {
-        SortJobs(doc.m_pages, mode);
+        list.Sort(mode);
         view.RefreshJobList();
         QApplication::processEvents();
         mode = mode == SortMode::NameUp ? SortMode::TimeDown : SortMode::NameUp;
