@@ -1,6 +1,7 @@
 // The views' speed: the preview's full redraw of a 1 M-point marker at fit
 // scale and zoomed 16 times, beside the same window with an empty page (the
-// frame's own cost); a pan step and a wheel step on it; the 8 MB HP-GL
+// frame's own cost); a pan step, a wheel step and a selection click on it
+// (the last draws every curve again); the 8 MB HP-GL
 // marker as the import leaves it; and the job list's rebuild and sort with
 // 1,000 jobs. Widgets run on the offscreen platform.
 #include <benchmark/benchmark.h>
@@ -101,7 +102,7 @@ std::unique_ptr<COnePage> HpglMarker()
     return page;
 }
 
-enum class Step { None, Pan, Wheel };
+enum class Step { None, Pan, Wheel, Select };
 
 // One redraw per iteration in a 1600 x 900 window; with a pan or a wheel
 // step before each, as the mouse gives them.
@@ -112,6 +113,8 @@ void Redraw(benchmark::State& state, std::unique_ptr<COnePage> page, double zoom
     CJobList list;
     size_t points = 0;
     for (const auto& c : page->m_curves) points += c->m_points.size();
+    // The benchmark's own hand on one curve's selection, as a click leaves it.
+    CCurve* clicked = page->m_curves.empty() ? nullptr : page->m_curves[page->m_curves.size() / 2].get();
     list.Add(std::move(page));
     COrlatCenterView view(list);
     view.resize(1600, 900);
@@ -123,6 +126,7 @@ void Redraw(benchmark::State& state, std::unique_ptr<COnePage> page, double zoom
     for (auto _ : state) {
         if (step == Step::Pan) PanBy(k % 2 ? 7 : -7, k % 2 ? 3 : -3);
         if (step == Step::Wheel) ZoomAtPoint(700, 400, k % 2 ? 0.8 : 1.25);
+        if (step == Step::Select && clicked != nullptr) clicked->m_bSelected = k % 2;
         ++k;
         view.RedrawBuffered();
         QApplication::processEvents();  // the paint: one copy of the picture
@@ -138,6 +142,8 @@ void BM_RedrawBufferedFit(benchmark::State& state) { Redraw(state, Marker(), 1, 
 void BM_RedrawBufferedZoom16(benchmark::State& state) { Redraw(state, Marker(), 16, Step::None); }
 void BM_PanStepFit(benchmark::State& state) { Redraw(state, Marker(), 1, Step::Pan); }
 void BM_WheelStepFit(benchmark::State& state) { Redraw(state, Marker(), 1, Step::Wheel); }
+// A curve selected and deselected: every curve drawn again, nothing kept of the picture.
+void BM_SelectStepFit(benchmark::State& state) { Redraw(state, Marker(), 1, Step::Select); }
 void BM_Hpgl8MBFit(benchmark::State& state) { Redraw(state, HpglMarker(), 1, Step::None); }
 void BM_Hpgl8MBPanStep(benchmark::State& state) { Redraw(state, HpglMarker(), 1, Step::Pan); }
 
@@ -200,6 +206,7 @@ BENCHMARK(BM_RedrawBufferedFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawBufferedZoom16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanStepFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WheelStepFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectStepFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hpgl8MBFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hpgl8MBPanStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshJobList1000)->Unit(benchmark::kMillisecond);

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <latch>
 #include <limits>
+#include <memory>
 #include <new>
 #include <unordered_map>
 
@@ -169,6 +169,30 @@ size_t CurveLayer::KeptBytes() const
     return n;
 }
 
+namespace {
+
+// One Parallel call's jobs, shared with its helpers. A helper may start
+// only after the call has returned (the machine busy elsewhere): it then
+// finds no index left and never touches the job. next: taken by the caller
+// and the helpers; left: counted down by whoever ran a job, waited on by
+// the caller, which returns once it is 0.
+struct Jobs {
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> left{0};
+    size_t count = 0;
+    void (*run)(const void* job, size_t i) = nullptr;
+    const void* job = nullptr;
+    void Work()
+    {
+        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            run(job, i);
+            if (left.fetch_sub(1) == 1) left.notify_all();
+        }
+    }
+};
+
+}  // namespace
+
 template <class Job>
 void CurveLayer::Parallel(size_t count, const Job& job)
 {
@@ -177,18 +201,16 @@ void CurveLayer::Parallel(size_t count, const Job& job)
         for (size_t i = 0; i < count; ++i) job(i);
         return;
     }
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) job(i);
-    };
-    std::latch done(static_cast<std::ptrdiff_t>(helpers));
-    for (size_t h = 0; h < helpers; ++h)
-        m_pool.start([&] {
-            work();
-            done.count_down();
-        });
-    work();
-    done.wait();
+    // The caller takes jobs too and waits only for jobs taken, never for a
+    // helper yet to start.
+    auto jobs = std::make_shared<Jobs>();
+    jobs->count = count;
+    jobs->left = count;
+    jobs->run = [](const void* j, size_t i) { (*static_cast<const Job*>(j))(i); };
+    jobs->job = &job;
+    for (size_t h = 0; h < helpers; ++h) m_pool.start([jobs] { jobs->Work(); });
+    jobs->Work();
+    for (size_t l = jobs->left.load(); l != 0; l = jobs->left.load()) jobs->left.wait(l);
 }
 
 void CurveLayer::Sync(const COnePage& page, uint64_t version)

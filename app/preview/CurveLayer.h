@@ -119,8 +119,9 @@ private:
     void Parallel(size_t count, const Job& job);
 
     // Written and read by Draw on the UI thread; the helpers read them (and
-    // build the entries of the visible list they are handed, each its own)
-    // only while Draw waits for them.
+    // build the entries of the list they are handed, each its own, or fill
+    // their own rows of the kept picture) only for a job they took, while
+    // Draw waits for it.
     std::vector<Entry> m_entries;
     std::vector<Visible> m_visible;
     std::vector<Box> m_boxes;        // every curve's, in the view
@@ -137,7 +138,7 @@ private:
     bool m_valid = false;
     int m_threads = 1;
     // The drawing helpers: each takes jobs from one counter, writes only
-    // its own entries or its own rows of the picture, and is done before
-    // Draw returns.
+    // its own entries or its own rows of a picture; every job taken is done
+    // before Draw returns, and a helper that starts later finds none.
     QThreadPool m_pool;
 };
