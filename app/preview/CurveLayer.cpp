@@ -438,17 +438,6 @@ size_t CurveLayer::FromPicture(uint32_t* bits, int32_t stride, int32_t width, in
                        fits(dx, dy, pic.count);
     if (!reuse) {
         pic.valid = false;
-        // A zoom or an edit seldom comes alone: the picture is drawn at the
-        // second redraw with the same curves at the same scale, which a pan
-        // or a redraw of the list then finds.
-        const bool again = m_last.generation == m_generation && m_last.view.m_scale == view.m_scale &&
-                           m_last.view.m_viewHeight == view.m_viewHeight && m_last.styles == m_styles;
-        if (!again) {
-            m_last.generation = m_generation;
-            m_last.view = view;
-            m_last.styles.swap(m_styles);
-            return 0;
-        }
         // Drawn anew: the view and a quarter of a window around it, as far
         // as the curves there reach.
         const int64_t L = -int64_t{width} / 4, T = -int64_t{height} / 4;
@@ -461,6 +450,18 @@ size_t CurveLayer::FromPicture(uint32_t* bits, int32_t stride, int32_t width, in
         }
         l = std::max(l - kNear, L), t = std::max(t - kNear, T), r = std::min(r + kNear, R), b = std::min(b + kNear, B);
         if (l > r || t > b) return 0;
+        // A picture larger than the view costs more than drawing it, and a
+        // zoom or an edit seldom comes alone: such a picture is drawn at the
+        // second redraw with the same curves at the same scale, which a pan
+        // or a redraw of the list then finds.
+        const bool again = m_last.generation == m_generation && m_last.view.m_scale == view.m_scale &&
+                           m_last.view.m_viewHeight == view.m_viewHeight && m_last.styles == m_styles;
+        if (!again && (r - l + 1) * (b - t + 1) > int64_t{width} * height) {
+            m_last.generation = m_generation;
+            m_last.view = view;
+            m_last.styles.swap(m_styles);
+            return 0;
+        }
         if (int64_t{view.m_scrollX} + l < std::numeric_limits<int32_t>::min() ||
             int64_t{view.m_scrollY} + t < std::numeric_limits<int32_t>::min() ||
             int64_t{view.m_scrollX} + l > std::numeric_limits<int32_t>::max() ||

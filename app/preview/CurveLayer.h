@@ -16,8 +16,9 @@
 //
 // Also kept: the curves' own pixels (nothing where no curve lights one)
 // over the view and a quarter of a window around it, clipped to the curves,
-// drawn at the second redraw with the same curves at one scale, at the
-// scroll of that redraw. A redraw whose curves would land on the same
+// at the scroll of the redraw that drew it: at once when it is no larger
+// than the view, else at the second redraw with the same curves at one
+// scale. A redraw whose curves would land on the same
 // pixels moved by the scroll's whole change copies it over the frame
 // instead of drawing the curves: every curve near the view lies right of
 // and below its top left pixel and the picture's, so truncation toward zero

@@ -270,7 +270,8 @@ TEST(PreviewPixels, PanStepsGiveTheFullDraw)
             if (k == 8) page->m_curves[8]->m_kind = CurveKind::Cut;
             if (k == 10) page->m_curves[9]->m_lineType = 3;
             const QImage full = FullDraw(*page, w.view.width, w.view.height);
-            // Twice: a picture is kept from the second redraw at one place on.
+            // Twice: a picture larger than the view is kept from the second
+            // redraw at one place on.
             for (int again = 0; again < 2; ++again)
                 ASSERT_EQ(Differences(LayerDraw(layer, *page, w.view.width, w.view.height), full), "")
                     << w.name << (farLines ? ", far lines" : "") << ", step " << k << (again ? ", again" : "");
