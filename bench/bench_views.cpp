@@ -1,6 +1,7 @@
 // The views' speed: the preview's full redraw of a 1 M-point marker at fit
 // scale and zoomed 16 times, beside the same window with an empty page (the
-// frame's own cost); a pan step and a wheel step on it; the 8 MB HP-GL
+// frame's own cost); a pan step, a wheel step and a selection click on it
+// (the last draws every curve again); the 8 MB HP-GL
 // marker as the import leaves it; and the job list's rebuild and sort with
 // 1,000 jobs. Widgets run on the offscreen platform.
 #include <benchmark/benchmark.h>
@@ -17,8 +18,8 @@
 #include "tests/support/TempFolder.h"
 
 #include "app/joblist/JobListView.h"
+#include "jobs/JobList.h"
 #include "jobs/JobSort.h"
-#include "jobs/OrlatCenterDoc.h"
 #include "app/preview/PreviewTransform.h"
 #include "app/preview/PreviewView.h"
 #include "model/DispSet.h"
@@ -34,6 +35,9 @@ void EnsureApp()
     if (QApplication::instance() != nullptr) return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(argc, argv);
+    // The job list keeps itself in the program folder: a scratch one.
+    static testsupport::TempFolder folder("orlat_bench_views_program_");
+    theSettings.InitPathsFrom(FromUtf8(folder.File("program") + "/"));
 }
 
 // A marker of 10 m by 1.8 m: 2,000 closed pieces of 500 points, one in ten
@@ -98,7 +102,7 @@ std::unique_ptr<COnePage> HpglMarker()
     return page;
 }
 
-enum class Step { None, Pan, Wheel };
+enum class Step { None, Pan, Wheel, Select };
 
 // One redraw per iteration in a 1600 x 900 window; with a pan or a wheel
 // step before each, as the mouse gives them.
@@ -106,11 +110,13 @@ void Redraw(benchmark::State& state, std::unique_ptr<COnePage> page, double zoom
 {
     EnsureApp();
     theSettings.Set(Slot::PaperLenMm, 2000);
-    COrlatCenterDoc doc;
+    CJobList list;
     size_t points = 0;
     for (const auto& c : page->m_curves) points += c->m_points.size();
-    doc.m_pages.push_back(std::move(page));
-    COrlatCenterView view(doc);
+    // The benchmark's own hand on one curve's selection, as a click leaves it.
+    CCurve* clicked = page->m_curves.empty() ? nullptr : page->m_curves[page->m_curves.size() / 2].get();
+    list.Add(std::move(page));
+    COrlatCenterView view(list);
     view.resize(1600, 900);
     view.show();
     QApplication::processEvents();
@@ -120,6 +126,7 @@ void Redraw(benchmark::State& state, std::unique_ptr<COnePage> page, double zoom
     for (auto _ : state) {
         if (step == Step::Pan) PanBy(k % 2 ? 7 : -7, k % 2 ? 3 : -3);
         if (step == Step::Wheel) ZoomAtPoint(700, 400, k % 2 ? 0.8 : 1.25);
+        if (step == Step::Select && clicked != nullptr) clicked->m_bSelected = k % 2;
         ++k;
         view.RedrawBuffered();
         QApplication::processEvents();  // the paint: one copy of the picture
@@ -135,12 +142,15 @@ void BM_RedrawBufferedFit(benchmark::State& state) { Redraw(state, Marker(), 1, 
 void BM_RedrawBufferedZoom16(benchmark::State& state) { Redraw(state, Marker(), 16, Step::None); }
 void BM_PanStepFit(benchmark::State& state) { Redraw(state, Marker(), 1, Step::Pan); }
 void BM_WheelStepFit(benchmark::State& state) { Redraw(state, Marker(), 1, Step::Wheel); }
+// A curve selected and deselected: every curve drawn again, nothing kept of the picture.
+void BM_SelectStepFit(benchmark::State& state) { Redraw(state, Marker(), 1, Step::Select); }
 void BM_Hpgl8MBFit(benchmark::State& state) { Redraw(state, HpglMarker(), 1, Step::None); }
 void BM_Hpgl8MBPanStep(benchmark::State& state) { Redraw(state, HpglMarker(), 1, Step::Pan); }
 
-void FillJobs(COrlatCenterDoc& doc, int n)
+void FillJobs(CJobList& list, int n)
 {
     std::mt19937 rng(3);
+    PageList jobs;
     for (int i = 0; i < n; ++i) {
         auto p = std::make_unique<COnePage>();
         p->m_strFileName = u"/home/operator/data/marker_" + std::u16string(1, char16_t(u'a' + rng() % 26)) +
@@ -149,16 +159,20 @@ void FillJobs(COrlatCenterDoc& doc, int n)
         p->m_maxX = static_cast<int32_t>(rng() % 400000);
         p->m_maxY = 72000;
         p->m_state = static_cast<int32_t>(rng() % 4);
-        doc.m_pages.push_back(std::move(p));
+        jobs.push_back(std::move(p));
     }
+    list.Change([&](PageList& pages) -> std::optional<int> {
+        for (auto& p : jobs) pages.push_back(std::move(p));
+        return CJobList::kKeepShown;
+    });
 }
 
 void BM_RefreshJobList1000(benchmark::State& state)
 {
     EnsureApp();
-    COrlatCenterDoc doc;
-    FillJobs(doc, 1000);
-    CMyListView view(doc);
+    CJobList list;
+    FillJobs(list, 1000);
+    CMyListView view(list);
     view.resize(1600, 300);
     view.show();
     for (auto _ : state) {
@@ -171,14 +185,14 @@ void BM_RefreshJobList1000(benchmark::State& state)
 void BM_SortAndRefresh1000(benchmark::State& state)
 {
     EnsureApp();
-    COrlatCenterDoc doc;
-    FillJobs(doc, 1000);
-    CMyListView view(doc);
+    CJobList list;
+    FillJobs(list, 1000);
+    CMyListView view(list);
     view.resize(1600, 300);
     view.show();
     int mode = SortMode::NameUp;
     for (auto _ : state) {
-        SortJobs(doc.m_pages, mode);
+        list.Sort(mode);
         view.RefreshJobList();
         QApplication::processEvents();
         mode = mode == SortMode::NameUp ? SortMode::TimeDown : SortMode::NameUp;
@@ -192,6 +206,7 @@ BENCHMARK(BM_RedrawBufferedFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawBufferedZoom16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanStepFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WheelStepFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectStepFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hpgl8MBFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hpgl8MBPanStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshJobList1000)->Unit(benchmark::kMillisecond);

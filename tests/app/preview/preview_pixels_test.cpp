@@ -91,9 +91,14 @@ std::string Differences(const QImage& a, const QImage& b)
 // A marker of pieces with noisy outlines (many points on one pixel at
 // fit), long criss-cross lines reaching far beyond the paper, the dashed
 // line types, cut pieces, repeated points and one-point curves.
-std::unique_ptr<COnePage> TestMarker()
+std::unique_ptr<COnePage> TestMarker(bool farLines = true)
 {
     auto page = std::make_unique<COnePage>();
+    // At scale 0.7 these products lie just below whole numbers: the view's
+    // sums round up to them past some powers of two and not below.
+    std::vector<PlotPoint> nearWhole;
+    for (int i = 0; i < 80; ++i) nearWhole.push_back({650 + 10 * i, 650 + 10 * (i % 5)});
+    AddCurve(*page, nearWhole);  // first: no curve before it keeps it off the kept picture
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> cx(2000, 150000), cy(2000, 78000), rad(200, 6000), wob(0.95, 1.05);
     for (int k = 0; k < 160; ++k) {
@@ -110,7 +115,7 @@ std::unique_ptr<COnePage> TestMarker()
         c.m_bSelected = k % 13 == 0;
     }
     std::uniform_int_distribution<int32_t> far(-400000, 600000);
-    for (int k = 0; k < 40; ++k) {
+    for (int k = 0; k < (farLines ? 40 : 0); ++k) {
         std::vector<PlotPoint> pts;
         for (int i = 0; i < 6; ++i) pts.push_back({far(rng), far(rng)});
         AddCurve(*page, pts, k % 3 == 0 ? CurveKind::Cut : CurveKind::Plot, k % 5 == 1 ? 2 : 0);
@@ -130,7 +135,7 @@ std::unique_ptr<COnePage> TestMarker()
 struct ViewCase {
     const char* name;
     int width, height;
-    double zoom;        // times the fit, at the picture's centre
+    double zoom;        // times the fit, at the picture's centre; 0 or below: see SetView
     int scrollX, scrollY;  // added after the zoom
 };
 
@@ -152,6 +157,7 @@ void SetView(const ViewCase& v)
 {
     FitToHeight(v.height, kPaperMm);
     if (v.zoom == 0) theDispSet.m_scale = 0.1;
+    else if (v.zoom < 0) theDispSet.m_scale = -v.zoom;
     else if (v.zoom != 1) ZoomAtPoint(v.width / 2, v.height / 2, v.zoom);
     PanBy(v.scrollX, v.scrollY);
 }
@@ -224,6 +230,53 @@ TEST(PreviewPixels, AnEditBetweenTwoRedrawsShows)
         EXPECT_EQ(Differences(LayerDraw(layer, *page, v.width, v.height, version), FullDraw(*page, v.width, v.height)),
                   "")
             << e.name;
+    }
+}
+
+// Redraws that copy the kept picture of the curves moved by the scroll's
+// change: pan steps of every size and direction, the curves pushed past the
+// top and left edges (where truncation is no longer the floor) and back, at
+// scales whose products fall on or just beside whole numbers, with a curve's
+// selection, kind and line type changed between two redraws; without and
+// with lines reaching far past every edge (which the picture cannot hold:
+// they and the curves after them are drawn over it).
+TEST(PreviewPixels, PanStepsGiveTheFullDraw)
+{
+    DispGuard g;
+    for (bool farLines : {false, true}) {
+    auto page = TestMarker(farLines);
+    struct Walk {
+        const char* name;
+        ViewCase view;
+        int dx, dy, steps;  // each step; every fifth step is the reverse of five
+    };
+    const Walk walks[] = {
+        {"fit, small steps", {"", 640, 360, 1, 0, 0}, 7, 3, 12},
+        {"fit, curves pushed past the top left", {"", 640, 360, 1, 0, 0}, 23, 29, 12},
+        {"fit, curves pushed past the bottom right", {"", 640, 360, 1, 0, 0}, -41, -17, 12},
+        {"zoomed in", {"", 640, 360, 6, 300, -200}, -5, 2, 12},
+        {"scale 0.1", {"", 640, 360, 0, -2100, 900}, 3, -1, 12},
+        {"zoomed out", {"", 640, 360, 0.3, 0, 0}, 1, 1, 12},
+        {"scale 0.7, products beside whole numbers", {"", 640, 360, -0.7, -100, -400}, 3, 1, 12},
+    };
+    for (const Walk& w : walks) {
+        CurveLayer layer;
+        layer.SetThreads(4);
+        SetView(w.view);
+        for (int k = 0; k < w.steps; ++k) {
+            const int back = k % 5 == 4 ? -4 : 1;
+            PanBy(w.dx * back, w.dy * back);
+            if (k == 6) page->m_curves[7]->m_bSelected = !page->m_curves[7]->m_bSelected;
+            if (k == 8) page->m_curves[8]->m_kind = CurveKind::Cut;
+            if (k == 10) page->m_curves[9]->m_lineType = 3;
+            const QImage full = FullDraw(*page, w.view.width, w.view.height);
+            // Twice: a picture larger than the view is kept from the second
+            // redraw at one place on.
+            for (int again = 0; again < 2; ++again)
+                ASSERT_EQ(Differences(LayerDraw(layer, *page, w.view.width, w.view.height), full), "")
+                    << w.name << (farLines ? ", far lines" : "") << ", step " << k << (again ? ", again" : "");
+        }
+    }
     }
 }
 
