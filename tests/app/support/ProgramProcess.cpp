@@ -108,6 +108,8 @@ bool ChildProcess::Start(const fs::path& program, const Launch& launch)
             return false;
         }
         if (pid == 0) {
+            // A session of its own: see the spawn below.
+            ::setsid();
             if (launch.withoutLeases && ::prctl(PR_CAPBSET_DROP, CAP_LEASE, 0, 0, 0) != 0) ::_exit(125);
             if (launch.withoutOverrides)
                 for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
@@ -132,8 +134,15 @@ bool ChildProcess::Start(const fs::path& program, const Launch& launch)
     if (!out.empty()) posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!err.empty()) posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (launch.errWithOut) posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // A session of its own: a program a test stops (SIGSTOP) is then in no
+    // process group that another child's exit leaves orphaned, which would
+    // send it SIGHUP and SIGCONT, and the program closes on SIGHUP.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
     pid_t pid = -1;
-    const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int rc = ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         m_error = "cannot start " + all[0] + ": " + std::strerror(rc);
