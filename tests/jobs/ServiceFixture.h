@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "jobs/JobService.h"
+#include "jobs/ThreadWake.h"
 #include "link/LinkState.h"
 #include "link/MyEth.h"
 #include "link/job/JobStart.h"
@@ -45,31 +46,7 @@ struct Told : CJobServiceObserver {
     std::string LastNote() const { return notes.empty() ? std::string() : ToUtf8(notes.back().text); }
 };
 
-// The service's wake: any thread asks, the test's thread waits a few
-// milliseconds for it between its rounds.
-class Wakeup {
-public:
-    void Wake()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_woken = true;
-        }
-        m_cv.notify_all();
-    }
-    void Wait(int ms)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_woken; });
-        m_woken = false;
-    }
 
-private:
-    // Guards m_woken: set by any thread, cleared by the test's.
-    std::mutex m_lock;
-    std::condition_variable m_cv;
-    bool m_woken = false;
-};
 
 class ServiceTest : public ::testing::Test {
 protected:
@@ -126,7 +103,7 @@ protected:
             if (std::chrono::steady_clock::now() > until) return false;
             service.StartTick();
             service.Drain();
-            wake.Wait(20);
+            wake.WaitMs(20);
         }
         return true;
     }
@@ -142,7 +119,7 @@ protected:
 
     SettingsGuard guard;
     TempDir program;
-    Wakeup wake;
+    CThreadWake wake;
     static constexpr KeepTicket kNever = ~KeepTicket{0};
     // Set before the first write (SetUp), read by the writing thread.
     std::string listPath;

@@ -54,7 +54,7 @@ protected:
             service.StartTick();
             service.Drain();
             service.KeepTick();
-            wake.Wait(20);
+            wake.WaitMs(20);
         }
         return true;
     }
@@ -126,15 +126,15 @@ TEST_F(ServiceKept, ACountedCopyIsNotCountedAgainAtItsEndAndAFailedEndGivesItBac
             ASSERT_TRUE(RunHeld()) << told.LastNote();
             EXPECT_EQ(doc.m_pages[0]->m_copies, 1) << "the copy is counted before its end";
             service.SetClosing(true);
-            EXPECT_TRUE(service.CancelJobForClose([&] { service.Drain(); wake.Wait(5); }));
+            EXPECT_TRUE(service.CancelJobForClose([&] { service.Drain(); wake.WaitMs(5); }));
             Writable();
-            EXPECT_EQ(service.SaveForClose([&] { service.Drain(); wake.Wait(5); }).kind, KeepOutcome::Written);
+            EXPECT_EQ(service.SaveForClose([&] { service.Drain(); wake.WaitMs(5); }).kind, KeepOutcome::Written);
         } else {
             // The job's reports only: no tick starts its next copy.
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!ThreadGone() && std::chrono::steady_clock::now() < until) {
                 service.Drain();
-                wake.Wait(20);
+                wake.WaitMs(20);
             }
             ASSERT_TRUE(ThreadGone());
         }
@@ -187,7 +187,7 @@ TEST_F(ServiceKept, WhileTheCountedListCannotBeSavedTheEndCommandWaitsForIt)
 
         if (c.cancel) {
             service.SetClosing(true);
-            EXPECT_TRUE(service.CancelJobForClose([&] { service.Drain(); wake.Wait(5); }));
+            EXPECT_TRUE(service.CancelJobForClose([&] { service.Drain(); wake.WaitMs(5); }));
             EXPECT_TRUE(ThreadGone());
             EXPECT_FALSE(Received(LinkCommand::JobFinished));
             EXPECT_TRUE(sim.WithMachine([](CSimMachine& m) { return m.job.aborted && !m.InJob(); }));
@@ -234,9 +234,9 @@ TEST_F(ServiceKept, TheCloseTakesTheThreadsLastReportBeforeItSaves)
             sim.WithMachine([](CSimMachine& m) { m.state = MachineState::Paused; });
         }
         service.SetClosing(true);
-        EXPECT_TRUE(service.CancelJobForClose([&] { service.Drain(); wake.Wait(5); }));
+        EXPECT_TRUE(service.CancelJobForClose([&] { service.Drain(); wake.WaitMs(5); }));
         EXPECT_TRUE(ThreadGone());
-        EXPECT_EQ(service.SaveForClose([&] { service.Drain(); wake.Wait(5); }).kind, KeepOutcome::Written);
+        EXPECT_EQ(service.SaveForClose([&] { service.Drain(); wake.WaitMs(5); }).kind, KeepOutcome::Written);
         const SimJob rec = sim.WithMachine([](CSimMachine& m) { return m.job; });
         EXPECT_EQ(rec.finished, c.copyMade);
         EXPECT_EQ(rec.aborted, !c.copyMade);

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "jobs/JobService.h"
+#include "jobs/ThreadWake.h"
 #include "jobs/PlotFileRead.h"
 #include "link/KeyQueue.h"
 #include "link/LinkCommand.h"
@@ -121,31 +122,6 @@ public:
         std::printf("message %s: %s\n", key, ToUtf8(text).c_str());
         std::fflush(stdout);
     }
-};
-
-// Wakes the main loop, from the sending thread and the list's writer.
-class Wakeup {
-public:
-    void Wake()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_woken = true;
-        }
-        m_cv.notify_all();
-    }
-    void WaitMs(int ms)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_woken; });
-        m_woken = false;
-    }
-
-private:
-    // Set by any thread, cleared by the main loop.
-    std::mutex m_lock;
-    std::condition_variable m_cv;
-    bool m_woken = false;
 };
 
 // Operator keys from standard input while the job runs.
@@ -261,7 +237,8 @@ int main(int argc, char** argv)
     } removeFolder{folder, listPath};
 
     Printer printer;
-    Wakeup wakeup;
+    // Wakes the main loop, from the sending thread and the list's writer.
+    CThreadWake wakeup;
     int result = 1;
     bool cancelled = false;
     {
