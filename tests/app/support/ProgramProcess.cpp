@@ -120,6 +120,7 @@ bool ChildProcess::Start(const fs::path& program, const Launch& launch)
                 ::close(f);
             }
             if (launch.errWithOut && ::dup2(1, 2) < 0) ::_exit(124);
+            if (!launch.dir.empty() && ::chdir(launch.dir.c_str()) != 0) ::_exit(123);
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(126);
         }
@@ -132,6 +133,7 @@ bool ChildProcess::Start(const fs::path& program, const Launch& launch)
     if (!out.empty()) posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!err.empty()) posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (launch.errWithOut) posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (!launch.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, launch.dir.c_str());
     pid_t pid = -1;
     const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
