@@ -306,3 +306,39 @@ TEST_F(RemountProcess, AReadOnlyFolderMountedAgainThroughAnotherDeviceIsNotTaken
     EXPECT_EQ(starts.size(), 2u) << "a.plt was printed again";
     EXPECT_TRUE(Recorded("a.plt", TakenKind::Kept)) << "a.plt is no longer remembered";
 }
+
+TEST_F(RemountProcess, ARelativeDropFolderIsTheProgramFoldersAndAKillBetweenRecordAndDeleteTakesItOnce)
+{
+    // Started from another folder that has a folder of the same name: its
+    // marker must never be taken.
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere / "plots");
+    DropInto(elsewhere / "plots", "decoy.plt", 1200);
+    data = Prog() / "plots";
+    for (const std::string point : {"source-recorded", "source-unlink"}) {
+        SCOPED_TRACE(point);
+        fs::remove_all(Prog());
+        fs::create_directories(data);
+        sim.ClearReceived();
+        const int endedBefore = sim.JobsEnded();
+        WriteIni("plots");
+        Start(point, elsewhere);
+        Drop("m.plt", 2000);
+        ASSERT_TRUE(program.WaitStopped()) << program.Error();
+        EXPECT_TRUE(Recorded("m.plt", point == "source-unlink" ? TakenKind::Durable : TakenKind::Pending))
+            << "the record does not name the file in the program folder's plots";
+        program.Kill();
+        EXPECT_TRUE(JobStarts().empty());
+
+        Start({}, elsewhere);
+        ASSERT_TRUE(WaitFor([&] { return sim.JobsEnded() > endedBefore && AllDone(1) && fs::is_empty(data); }, kLong));
+        EXPECT_EQ(program.Signal(SIGTERM), 0);
+        EXPECT_EQ(KeptNames(), (std::multiset<std::string>{"m.plt"}));
+        EXPECT_EQ(JobStarts().size(), 1u) << "m.plt printed twice";
+        EXPECT_TRUE(ReadTakenSources(Record().string()).sources.empty());
+        EXPECT_TRUE(fs::exists(elsewhere / "plots" / "decoy.plt")) << "the working folder's plots was watched";
+        // The close wrote its settings back as the user put them, not resolved.
+        const std::string ini = testsupport::ReadFile(Ini());
+        EXPECT_NE(ini.find("\nDataDirMm=plots\n"), std::string::npos) << ini;
+    }
+}
