@@ -342,3 +342,56 @@ TEST_F(RemountProcess, ARelativeDropFolderIsTheProgramFoldersAndAKillBetweenReco
         EXPECT_NE(ini.find("\nDataDirMm=plots\n"), std::string::npos) << ini;
     }
 }
+
+TEST_F(RemountProcess, TheSameMarkerDroppedAgainWhileItsListIsUnwrittenIsNeitherLostNorDoubledByAKill)
+{
+    WriteIni(data.string() + "/");
+    // Both drops: one name, one content, one time to the nanosecond.
+    const fs::file_time_type when =
+        std::chrono::time_point_cast<std::chrono::seconds>(fs::file_time_type::clock::now()) - std::chrono::hours(1);
+    Start({}, {}, true);
+    Drop("m.plt", 2000, when);
+    ASSERT_TRUE(WaitFor([&] { return !InFolder("m.plt") && AllDone(1) && sim.JobsEnded() >= 1; }, kLong))
+        << "the first drop was not taken";
+    ASSERT_TRUE(WaitFor([&] { return ReadTakenSources(Record().string()).sources.empty(); }, kLong));
+    const std::vector<int32_t> first = JobStarts();
+    ASSERT_EQ(first.size(), 1u);
+
+    // From here the writer waits before each list; the rest runs on.
+    std::ofstream(Hold()).close();
+    Drop("m.plt", 2000, when);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(fs::path(Hold().string() + ".held")) && Recorded("m.plt", TakenKind::Pending); },
+                        kLong))
+        << "the second drop was not taken, or the writer not held";
+    EXPECT_FALSE(InFolder("m.plt")) << "claimed while it is taken";
+    EXPECT_EQ(KeptNames(), (std::multiset<std::string>{"m.plt"})) << "a list was written past the hold";
+    program.Kill();
+    fs::remove(Hold());
+
+    Start();
+    // A marker after it in name order: once it has printed, the scan has passed m.plt.
+    Drop("z.plt", 1500);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::vector<Listed> l = Kept();
+            return !InFolder("z.plt") && std::any_of(l.begin(), l.end(), [](const Listed& j) {
+                       return j.name == "z.plt" && j.state == JobState::Done;
+                   });
+        },
+        kLong))
+        << "z.plt was not printed";
+    ASSERT_TRUE(WaitFor([&] { return AllDone(Kept().size()); }, kLong));
+    EXPECT_EQ(program.Signal(SIGTERM), 0);
+    // Each drop is in the list once or, where the start cannot tell it from
+    // the first drop's job, left in the folder under its own name.
+    const size_t listed = KeptNames().count("m.plt");
+    const size_t left = InFolder("m.plt") ? 1 : 0;
+    EXPECT_GE(listed, 1u) << "the first drop's job was lost";
+    EXPECT_EQ(listed + left, 2u) << "the second drop was " << (listed + left < 2 ? "deleted" : "taken twice");
+    // The machine printed each listed job once, z.plt included.
+    const std::vector<int32_t> starts = JobStarts();
+    EXPECT_EQ(static_cast<size_t>(std::count(starts.begin(), starts.end(), first[0])), listed);
+    EXPECT_EQ(starts.size(), listed + 1);
+    EXPECT_TRUE(fs::is_empty(data) || (left == 1 && std::distance(fs::directory_iterator(data), {}) == 1))
+        << "a claim was left";
+}
