@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "jobs/StopPoint.h"
 #include "model/FolderSync.h"
 
 CLastTaskWriter::~CLastTaskWriter()
@@ -64,6 +65,7 @@ void CLastTaskWriter::Run(bool own)
         m_writing = true;
         lock.unlock();
         if (m_beforeWrite) m_beforeWrite(o.ticket);
+        HoldPoint("last-task-write");
         const WrittenList r = Carry(o);
         // Kept for the next list: tens of megabytes are quicker to fill
         // again than to take fresh. An empty list gives them back.

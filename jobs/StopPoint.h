@@ -10,3 +10,12 @@
 // the claimed file not yet deleted), "take-refused" (a watched file was left where it is because the
 // list cannot be saved).
 void StopPoint(const char* name);
+
+// For process tests: one thread of the program waits at a named instant
+// while ORLAT_HOLD_AT names it and the file ORLAT_HOLD_FILE exists; the rest
+// of the program runs on. It makes ORLAT_HOLD_FILE".held" while it waits,
+// so that a test knows it is there. Without the variables nothing happens.
+//
+// The instant: "last-task-write" (the writer of the kept lists, before it
+// writes one).
+void HoldPoint(const char* name);

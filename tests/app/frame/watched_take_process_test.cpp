@@ -246,7 +246,8 @@ TEST_F(WatchedProcess, AFullOrReadOnlyProgramFolderLeavesWatchedFilesWhereTheyAr
         Start("take-refused");
         Probe("p0.plt", 1000, 1);
         if (c.full) Fill();
-        else ASSERT_TRUE(Remount(true));
+        // Refused (EBUSY) while the program still has a list open for writing.
+        else ASSERT_TRUE(WaitFor([&] { return Remount(true); }, kLong));
         Drop("a.plt", 1400);
         Drop("b.plt", 1800);
         Drop("c.plt", 2200);

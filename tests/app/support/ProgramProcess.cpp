@@ -122,6 +122,7 @@ bool ChildProcess::Start(const fs::path& program, const Launch& launch)
                 ::close(f);
             }
             if (launch.errWithOut && ::dup2(1, 2) < 0) ::_exit(124);
+            if (!launch.dir.empty() && ::chdir(launch.dir.c_str()) != 0) ::_exit(123);
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(126);
         }
@@ -140,6 +141,7 @@ bool ChildProcess::Start(const fs::path& program, const Launch& launch)
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    if (!launch.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, launch.dir.c_str());
     pid_t pid = -1;
     const int rc = ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
     posix_spawnattr_destroy(&attr);

@@ -24,6 +24,7 @@ struct Launch {
     std::vector<std::string> set;    // "NAME=value", in place of NAME from this process
     std::vector<std::string> unset;  // names of this process's variables not passed on ("XDG_*": all so named)
     std::filesystem::path out, err;  // standard output and error go to these files; inherited when empty
+    std::filesystem::path dir;       // its working folder; inherited when empty
     bool errWithOut = false;         // standard error into the same file as standard output
     // CAP_LEASE dropped from its bounding set: run as root it meets the
     // refusal an ordinary account meets on another account's file.
