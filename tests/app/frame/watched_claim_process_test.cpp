@@ -17,6 +17,7 @@
 #include "model/Page.h"
 #include "model/TaskFile.h"
 #include "model/Text.h"
+#include "tests/app/support/KeptJobs.h"
 #include "tests/app/support/ProgramProcess.h"
 #include "tools/machine-sim/MachineSim.h"
 
@@ -35,17 +36,7 @@ struct Cutter {
     CMachineSim sim;
 
     fs::path LastTask() const { return prog / "last2107.orlattask"; }
-    std::multiset<std::string> KeptNames() const
-    {
-        std::multiset<std::string> names;
-        std::vector<std::unique_ptr<COnePage>> pages;
-        if (LoadTaskFile(FromUtf8(LastTask().string()), pages) != TaskFileStatus::Ok) return names;
-        for (const auto& p : pages) {
-            const std::string n = ToUtf8(p->m_strFileName);
-            names.insert(n.substr(n.rfind('/') + 1));
-        }
-        return names;
-    }
+    std::multiset<std::string> KeptNames() const { return testsupport::KeptJobNames(LastTask()); }
 };
 
 class WatchedClaims : public ::testing::Test {

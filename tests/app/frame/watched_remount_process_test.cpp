@@ -28,6 +28,7 @@
 #include "model/Page.h"
 #include "model/TaskFile.h"
 #include "model/Text.h"
+#include "tests/app/support/KeptJobs.h"
 #include "tests/app/support/ProgramProcess.h"
 #include "tools/machine-sim/MachineSim.h"
 
@@ -39,10 +40,7 @@ namespace {
 const fs::path kProgram = testsupport::BuiltProgram();
 constexpr int kLong = 40000;
 
-struct Listed {
-    std::string name;  // the last part of the job's name
-    int32_t state;
-};
+using Listed = testsupport::KeptJob;
 
 // A loop device bound to an image file; detached when it goes.
 class LoopDevice {
@@ -177,28 +175,9 @@ protected:
     bool InFolder(const std::string& name) const { return fs::exists(data / name); }
 
     // The list the next start loads, read as the program reads it.
-    std::vector<Listed> Kept() const
-    {
-        std::vector<Listed> l;
-        std::vector<std::unique_ptr<COnePage>> pages;
-        if (LoadTaskFile(FromUtf8(LastTask().string()), pages) != TaskFileStatus::Ok) return l;
-        for (const auto& p : pages) {
-            const std::string n = ToUtf8(p->m_strFileName);
-            l.push_back({n.substr(n.rfind('/') + 1), p->m_state});
-        }
-        return l;
-    }
-    std::multiset<std::string> KeptNames() const
-    {
-        std::multiset<std::string> names;
-        for (const Listed& l : Kept()) names.insert(l.name);
-        return names;
-    }
-    bool AllDone(size_t jobs) const
-    {
-        const std::vector<Listed> l = Kept();
-        return l.size() == jobs && std::all_of(l.begin(), l.end(), [](const Listed& j) { return j.state == JobState::Done; });
-    }
+    std::vector<Listed> Kept() const { return testsupport::KeptJobs(LastTask()); }
+    std::multiset<std::string> KeptNames() const { return testsupport::KeptJobNames(LastTask()); }
+    bool AllDone(size_t jobs) const { return testsupport::AllKeptDone(LastTask(), jobs); }
     // The record names name (in the watched folder) as kind.
     bool Recorded(const std::string& name, TakenKind kind) const
     {
