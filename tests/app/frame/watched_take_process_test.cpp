@@ -249,8 +249,8 @@ TEST_F(WatchedProcess, AFullOrReadOnlyProgramFolderLeavesWatchedFilesWhereTheyAr
             unblock();
             Start();
         }
-        ASSERT_TRUE(WaitFor([&] { return !InFolder("a.plt") && !InFolder("b.plt") && !InFolder("c.plt") && AllDone(4); },
-                            kLong));
+        // Every file gone, its claim too (deleted once its list is on disk).
+        ASSERT_TRUE(WaitFor([&] { return fs::is_empty(Data()) && AllDone(4); }, kLong));
         EXPECT_EQ(program.Signal(SIGTERM), 0);
         EXPECT_EQ(KeptNames(), (std::multiset<std::string>{"p0.plt", "a.plt", "b.plt", "c.plt"}));
         PrintedOnceEach(4);
