@@ -52,20 +52,12 @@ JobId CJobList::Add(std::unique_ptr<COnePage> job, int show)
 
 bool CJobList::SetCopies(JobId id, int32_t copies)
 {
-    COnePage* p = m_doc.Page(IndexOf(id));
-    if (p == nullptr) return false;
-    p->m_copies = copies;
-    Changed(kKeepShown);
-    return true;
+    return Edit(id, [copies](COnePage& p) { return p.m_copies = copies, true; });
 }
 
 bool CJobList::SetStartPos(JobId id, int32_t startPos)
 {
-    COnePage* p = m_doc.Page(IndexOf(id));
-    if (p == nullptr) return false;
-    p->m_startPos = startPos;
-    Changed(kKeepShown);
-    return true;
+    return Edit(id, [startPos](COnePage& p) { return p.m_startPos = startPos, true; });
 }
 
 bool CJobList::SetState(JobId id, int32_t state)

@@ -18,6 +18,7 @@
 #include "jobs/StartButton.h"
 #include "link/LinkState.h"
 #include "model/Page.h"
+#include "tests/support/ListChanges.h"
 #include "tests/app/controlbar/BarFixture.h"
 #include "widgets/ButtonNolt.h"
 
@@ -77,13 +78,7 @@ protected:
     int32_t State(int i) const { return list.At(i)->m_state; }
 
     // How often the list told its window it changed.
-    struct Changes : CJobServiceObserver {
-        int count = 0;
-        void ListChanged(int) override { ++count; }
-        void JobProgress(int) override {}
-        void MachineChanged() override {}
-        void Noted(const JobNote&) override {}
-    } told;
+    testsupport::ListChanges told;
     CJobList list;
     BarMoment moment;
     std::unique_ptr<CMyDlgBar> bar;

@@ -19,6 +19,7 @@
 #include "model/Text.h"
 #include "tests/app/support/KeptJobs.h"
 #include "tests/app/support/ProgramProcess.h"
+#include "tests/app/support/SimJobStarts.h"
 #include "tools/machine-sim/MachineSim.h"
 
 namespace fs = std::filesystem;
@@ -103,17 +104,7 @@ protected:
     }
 
     // The job starts a machine logged, by the job's length.
-    static std::vector<int32_t> JobStarts(CMachineSim& sim)
-    {
-        std::vector<int32_t> lengths;
-        for (const SimUnit& u : sim.Received()) {
-            if (u.chunk) continue;
-            const std::string line = CSimMachine::Describe(u);
-            const size_t at = line.find(" length=");
-            if (at != std::string::npos) lengths.push_back(std::stoi(line.substr(at + 8)));
-        }
-        return lengths;
-    }
+    static std::vector<int32_t> JobStarts(CMachineSim& sim) { return testsupport::SimJobStarts(sim); }
 
     fs::path root;
     Cutter cutters[2];

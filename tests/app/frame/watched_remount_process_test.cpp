@@ -30,6 +30,7 @@
 #include "model/Text.h"
 #include "tests/app/support/KeptJobs.h"
 #include "tests/app/support/ProgramProcess.h"
+#include "tests/app/support/SimJobStarts.h"
 #include "tools/machine-sim/MachineSim.h"
 
 namespace fs = std::filesystem;
@@ -187,17 +188,7 @@ protected:
         });
     }
     // The job starts the machine logged, by the job's length.
-    std::vector<int32_t> JobStarts()
-    {
-        std::vector<int32_t> lengths;
-        for (const SimUnit& u : sim.Received()) {
-            if (u.chunk) continue;
-            const std::string line = CSimMachine::Describe(u);
-            const size_t at = line.find(" length=");
-            if (at != std::string::npos) lengths.push_back(std::stoi(line.substr(at + 8)));
-        }
-        return lengths;
-    }
+    std::vector<int32_t> JobStarts() { return testsupport::SimJobStarts(sim); }
 
     void Unmount()
     {

@@ -20,6 +20,7 @@
 #include "model/Text.h"
 #include "tests/app/support/KeptJobs.h"
 #include "tests/app/support/ProgramProcess.h"
+#include "tests/app/support/SimJobStarts.h"
 #include "tools/machine-sim/MachineSim.h"
 
 namespace fs = std::filesystem;
@@ -95,17 +96,7 @@ protected:
     std::multiset<std::string> KeptNames() const { return testsupport::KeptJobNames(LastTask()); }
     bool AllDone(size_t jobs) const { return testsupport::AllKeptDone(LastTask(), jobs); }
     // The job starts the machine logged, by the job's length.
-    std::vector<int32_t> JobStarts()
-    {
-        std::vector<int32_t> lengths;
-        for (const SimUnit& u : sim.Received()) {
-            if (u.chunk) continue;
-            const std::string line = CSimMachine::Describe(u);
-            const size_t at = line.find(" length=");
-            if (at != std::string::npos) lengths.push_back(std::stoi(line.substr(at + 8)));
-        }
-        return lengths;
-    }
+    std::vector<int32_t> JobStarts() { return testsupport::SimJobStarts(sim); }
     // Each of `jobs` markers went to the machine once: as many starts as
     // markers, no length twice.
     void PrintedOnceEach(size_t jobs)

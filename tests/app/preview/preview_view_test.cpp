@@ -20,6 +20,7 @@
 #include "model/DispSet.h"
 #include "model/MachineParams.h"
 #include "model/Settings.h"
+#include "tests/support/ListChanges.h"
 #include "tests/support/PageBuilder.h"
 
 using testsupport::AddCurve;
@@ -247,13 +248,7 @@ protected:
     const COnePage& Page(int i) const { return *doc.m_pages[static_cast<size_t>(i)]; }
 
     // How often the list told its window it changed.
-    struct Changes : CJobServiceObserver {
-        int count = 0;
-        void ListChanged(int) override { ++count; }
-        void JobProgress(int) override {}
-        void MachineChanged() override {}
-        void Noted(const JobNote&) override {}
-    } told;
+    testsupport::ListChanges told;
     QPoint At(int x, int y) const
     {
         const ViewPoint v = PlotToView(x, y);
